@@ -835,6 +835,7 @@ void frmMain::FindHeadOfficeCustomer()
     }
     HoOrgaID = found->id;
     HoOrgaName = found->name;
+    HoStoreNo = link.uploadOrgaNo;
 }
 
 // ---- picture menu ----------------------------------------------------------
@@ -854,11 +855,19 @@ void frmMain::LoadMenuButtons()
 {
     const int g = CurMenuGroup;
     const int n = MenuButtonCount[size_t(qBound(1, g, 5))];
+    // A set linked to no head office may be one: the place of the store's
+    // replenishment request holds its dispatch to the stores, a movement
+    // between its stores as a transfer is.
+    const bool dispatches = !HeadOfficeLinked && g == 2;
+    const auto caption = [&](int b) {
+        return dispatches && b == 5 ? QStringLiteral("配货发货单") : buttonCaption(g * 100 + b);
+    };
+    const auto right = [&](int b) { return dispatches && b == 5 ? QStringLiteral("301") : buttonRight(g, b); };
     for (int b = 1; b <= n && b <= 9; ++b) {
         ImgButton[b]->setPixmap(picture(QStringLiteral("%1/%2.jpg").arg(g).arg(b), {1350, 1350},
-                                        buttonCaption(g * 100 + b).trimmed(), groupTint(g)));
+                                        caption(b).trimmed(), groupTint(g)));
         ImgButton[b]->setProperty("picture", QStringLiteral("%1/%2.jpg").arg(g).arg(b));
-        lblSubMenu[b]->setText(buttonCaption(g * 100 + b));
+        lblSubMenu[b]->setText(caption(b));
     }
     if (IsManager()) {
         for (int b = 1; b <= 9; ++b) {
@@ -872,20 +881,16 @@ void frmMain::LoadMenuButtons()
         }
         QStringList codes;
         for (int b = 1; b <= n; ++b) {
-            const QString code = buttonRight(g, b);
+            const QString code = right(b);
             if (!code.isEmpty()) codes << code;
         }
         const QSet<QString> granted = data::grantedCodes(GetConnString(), GetUserID(), codes);
         for (int b = 1; b <= n && b <= 9; ++b) {
-            const QString code = buttonRight(g, b);
+            const QString code = right(b);
             const bool shown = code.isEmpty() ? (g == 5 && b == 3) : granted.contains(code);
             ImgButton[b]->setVisible(shown);
             lblSubMenu[b]->setVisible(shown);
         }
-    }
-    if (!HeadOfficeLinked && g == 2) {
-        ImgButton[5]->hide();
-        lblSubMenu[5]->hide();
     }
     ArrangeMenuButtons();
 }

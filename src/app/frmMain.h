@@ -44,6 +44,7 @@ public:
     int BirthdayDays = 0;             // BirthDay_ActionDays
     int HoOrgaID = 0;                 // the store's customer at the head office
     QString HoOrgaName;
+    QString HoStoreNo;   // the store's own row at the head office (UpLoadOrgaNo)
     QString HoCnstr;                  // connection string of the head office's upload set
 
     // The same values under the names the period-close and head-office
@@ -92,6 +93,7 @@ public:
     // HoOrgaName, HoCnstr). Throws 1001 when the number is not there.
     void FindHeadOfficeCustomer();
     void openReplenishment(const char *member);
+    bool linkedToHeadOffice() const;
     // The head-office server name through ZqGetIP.GetIP ReplaceIp (a fresh
     // component each call).
     QString ReplaceServerIp(const QString &serverName);

@@ -6,6 +6,8 @@
 
 #include "app/frmMain.h"
 
+#include "common/headoffice.h"
+
 #include "app/appdialogs.h"
 #include "app/frmAbout.h"
 #include "app/frmCacuCost.h"
@@ -100,6 +102,13 @@ const BillRow SearchBillRows[] = {
     {403, "421", &CashBillId, "SearchBill", 102}, {404, "431", &CashBillId, "SearchBill", 103},
     {405, "441", &CashBillId, "SearchBill", 104}, {406, "451", &CashBillId, "SearchBill", 105},
     {407, "461", &CashBillId, "SearchBill", 120},
+};
+
+// The head office's dispatch to its stores, in the place of the store's
+// replenishment request: new, and its list.
+const BillRow DispatchRows[] = {
+    {205, "302", &RunBillId, "DoOtherBill", 22},
+    {205, "", &RunBillId, "SearchBill", 22},
 };
 
 void runBillRow(const BillRow &row)
@@ -422,6 +431,7 @@ void frmMain::NewBill(int code)
             launch(RunPosId, false, "CallGetMoney", {GetUserID(), GetUserName(), cn});
             return;
         }
+        if (code == 205 && !linkedToHeadOffice()) return runBillRow(DispatchRows[0]);
         if (code == 205) {
             openReplenishment("NewOrderBill");
             return;
@@ -434,6 +444,13 @@ void frmMain::NewBill(int code)
     }
 }
 
+// A store with a head office has its replenishment request under menu
+// 205; a set linked to none, its dispatch to the stores.
+bool frmMain::linkedToHeadOffice() const
+{
+    return HeadOfficeLinked || common::readHeadOfficeLink(GetConnString()).linked();
+}
+
 // The store's replenishment requests go to the head office under the
 // store's customer there; without that customer nothing opens.
 void frmMain::openReplenishment(const char *member)
@@ -444,7 +461,7 @@ void frmMain::openReplenishment(const char *member)
         return;
     }
     CheckRight(QStringLiteral("242"));
-    launch(OrderId, false, member, {HoCnstr, HoOrgaID, HoOrgaName});
+    launch(OrderId, false, member, {HoCnstr, HoOrgaID, HoOrgaName, HoStoreNo});
 }
 
 void frmMain::SearchBill()
@@ -460,6 +477,7 @@ void frmMain::SearchBill()
             launch(RunPosId, false, "CallGetMoneyList", {GetUserID(), GetUserName(), GetConnString()});
             return;
         }
+        if (code == 205 && !linkedToHeadOffice()) return runBillRow(DispatchRows[1]);
         if (code == 205) {
             openReplenishment("QueryOrderBill");
             return;

@@ -45,16 +45,19 @@ void OtherBill::Init(const QString &NewPromptString, int NewCurYear, int NewCurP
 
 bool OtherBill::SaveData(int TranType, const QDate &BillDate, QString &BillNo, int InStockID, const QString &Cause,
                          int OutStockID, const QString &Remark, int BillerID, int &OldInterID,
-                         db::RecordsetPtr &RsBill, const db::RecordsetPtr &rsBillDetail)
+                         db::RecordsetPtr &RsBill, const db::RecordsetPtr &rsBillDetail, int OrgaID)
 {
     return SaveData(nullptr, TranType, BillDate, BillNo, InStockID, Cause, OutStockID, Remark, BillerID, OldInterID,
-                    RsBill, rsBillDetail);
+                    RsBill, rsBillDetail, OrgaID);
 }
 
 bool OtherBill::SaveData(db::Connection *Cn, int TranType, const QDate &BillDate, QString &BillNo, int InStockID,
                          const QString &Cause, int OutStockID, const QString &Remark, int BillerID, int &OldInterID,
-                         db::RecordsetPtr &RsBill, const db::RecordsetPtr &rsBillDetail)
+                         db::RecordsetPtr &RsBill, const db::RecordsetPtr &rsBillDetail, int OrgaID)
 {
+    const bool dispatch = TranType == kind::Dispatch || TranType == kind::DispatchReturn;
+    if (dispatch && OrgaID <= 0) zq::raise(QStringLiteral("请选择客户！"));
+    if (dispatch && OutStockID <= 0) zq::raise(QStringLiteral("请选择发货仓库！"));
     const RowValues lines = readRows(RsBill.get(), stockLineFields());
     const RowValues details = readLineDetails(rsBillDetail.get(), lines);
     refuseBadBillValues({{QStringLiteral("FDate"), BillDate}, {QStringLiteral("FBillNo"), BillNo},
@@ -87,14 +90,24 @@ bool OtherBill::SaveData(db::Connection *Cn, int TranType, const QDate &BillDate
 
         c.Execute(QStringLiteral("insert into ICStockBill (FInterID, FTranType, FDate, FBillNo, FInStockID, FOutStockID, "
                                  "FCause, FRemark, FBillerID, FYear, FPeriod, FSysTime, FSumQty, FSumAmount, "
-                                 "FSumRetailAmount, FSeason, FMonth, FDeleted) "
-                                 "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, localtimestamp(0), ?, ?, ?, ?, ?, 0)"),
+                                 "FSumRetailAmount, FSeason, FMonth, FDeleted, FOrgaID) "
+                                 "values (?, ?, ?, ?, nullif(?, 0), ?, ?, ?, ?, ?, ?, localtimestamp(0), "
+                                 "?, ?, ?, ?, ?, 0, nullif(?, 0))"),
                   {interId, TranType, BillDate, billNo, InStockID, outStock, Cause, Remark, BillerID,
                    BillDate.year(), BillDate.month(), QVariant::fromValue(sumQty), QVariant::fromValue(sumAmount),
-                   QVariant::fromValue(sumRetail), seasonText(BillDate), monthText(BillDate)});
+                   QVariant::fromValue(sumRetail), seasonText(BillDate), monthText(BillDate), OrgaID});
 
         writeDetailRows(c, interId, details);
-        costOtherSave(c, interId);
+        if (dispatch) {
+            // Its price is the customer's; it leaves at the products' cost.
+            c.Execute(QStringLiteral("update ICStockBillEntry set FUnitCost = zq_SaleUnitCost(FItemID, ?::date), "
+                                     "FCost = round(coalesce(FQty, 0) * zq_SaleUnitCost(FItemID, ?::date), 4) "
+                                     "where FInterID = ? and coalesce(FEntryID, 0) >= 0"),
+                      {BillDate, BillDate, interId});
+            PublicData().RecacuSptjd(c, interId);
+        } else {
+            costOtherSave(c, interId);
+        }
         interId = drawBillId(c, interId, TranType, BillDate, billNo);
         // An other receipt moves its products' average and an issue is
         // costed at it: the next costing covers them. Under the bill's own

@@ -26,15 +26,20 @@ public:
     // Saves a new bill (OldInterID 0) or saves over one in one transaction.
     // An other issue leaves from InStockID: both stores are that one. Lines
     // are numbered from 0 and carry their price and amount as unit cost and
-    // cost. RsBill is released; OldInterID and BillNo come back set.
+    // cost. RsBill is released; OldInterID and BillNo come back set. A
+    // dispatch (22) or its return (24) names its customer (OrgaID), leaves
+    // (returns to) OutStockID and, when InStockID is a store of the set,
+    // enters (leaves) it at the lines' prices; its lines are issues at the
+    // products' average cost.
     Q_INVOKABLE bool SaveData(int TranType, const QDate &BillDate, QString &BillNo, int InStockID,
                               const QString &Cause, int OutStockID, const QString &Remark, int BillerID,
-                              int &OldInterID, zq::db::RecordsetPtr &RsBill, const zq::db::RecordsetPtr &rsBillDetail);
+                              int &OldInterID, zq::db::RecordsetPtr &RsBill, const zq::db::RecordsetPtr &rsBillDetail,
+                              int OrgaID = 0);
     // The same on the caller's connection inside its transaction (a
     // transaction of its own when Cn is null).
     bool SaveData(db::Connection *Cn, int TranType, const QDate &BillDate, QString &BillNo, int InStockID,
                   const QString &Cause, int OutStockID, const QString &Remark, int BillerID, int &OldInterID,
-                  zq::db::RecordsetPtr &RsBill, const zq::db::RecordsetPtr &rsBillDetail);
+                  zq::db::RecordsetPtr &RsBill, const zq::db::RecordsetPtr &rsBillDetail, int OrgaID = 0);
     Q_INVOKABLE void UnblankOut(int InterID) override;
     void DeleteBill(int TranType, int InterID, db::Connection *Cn, bool DoBlankOut) override;
     Q_INVOKABLE void DeleteBill(int TranType, int InterID, bool DoBlankOut = false)

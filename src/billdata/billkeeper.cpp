@@ -25,7 +25,8 @@ QHash<int, BillKeeperCreator> &keepers()
         };
         add.template operator()<OrderBill>({kind::PurchaseOrder});
         add.template operator()<PurRkd>({kind::Purchase, kind::PurchaseReturn});
-        add.template operator()<OtherBill>({kind::Transfer, kind::OtherReceipt, kind::OtherIssue});
+        add.template operator()<OtherBill>({kind::Transfer, kind::OtherReceipt, kind::OtherIssue, kind::Dispatch,
+                                            kind::DispatchReturn});
         add.template operator()<PosData>({kind::CounterSale});
         add.template operator()<Credit>({kind::Lent, kind::LentBack});
         add.template operator()<SFKData>({kind::Payment, kind::Receipt});

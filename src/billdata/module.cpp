@@ -149,6 +149,8 @@ QString billRightCode(int kind, int actionDigit)
         int kind, group;
     } groups[] = {{99, 10},  {27, 11},  {17, 12},  {23, 13},  {21, 14},  {11, 20},  {112, 21},
                   {114, 22}, {13, 23},  {31, 30},  {115, 31}, {125, 32}, {50, 33},
+                  // the head office's dispatches move its goods as its transfers do
+                  {22, 30},  {24, 30},
                   // the cash bills
                   {101, 40}, {111, 41}, {102, 42}, {103, 43}, {104, 44}, {105, 45}, {120, 46}, {121, 47}};
     for (const auto &g : groups)

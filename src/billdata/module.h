@@ -29,6 +29,9 @@ constexpr int Purchase = 112;
 constexpr int PurchaseReturn = 114;
 constexpr int OtherReceipt = 115;
 constexpr int OtherIssue = 125;
+// The head office's dispatch to a customer and the customer's return.
+constexpr int Dispatch = 22;
+constexpr int DispatchReturn = 24;
 // Cash bills (CashBill); deferred expenses and fixed assets (Fx_Assets).
 constexpr int CashReceipt = 101;
 constexpr int Expense = 102;

@@ -32,12 +32,15 @@ constexpr int kBillCols = 17;
 constexpr int kTotalGridHeightPx = 24;
 
 bool isPurchaseKind(int kind) { return kind == 112 || kind == 114; }
+// Bills whose lines carry a price typed for the partner: purchases, and the
+// head office's dispatches (22, 24), priced from the purchase price.
+bool isPricedKind(int kind) { return isPurchaseKind(kind) || kind == 22 || kind == 24; }
 
 }  // namespace
 
 std::optional<Currency> NewLinePrice(int tranType, int costStyle, const Currency &purPrice, const Currency &pjCost)
 {
-    const bool byCost = !isPurchaseKind(tranType) && costStyle != 0;
+    const bool byCost = !isPricedKind(tranType) && costStyle != 0;
     if (byCost && !pjCost.isZero()) return pjCost;
     if (!purPrice.isZero()) return purPrice;
     return std::nullopt;
@@ -146,7 +149,7 @@ void Bill::setUpGrid(bool disEditPrice)
     m_editable.assign(kBillCols + 1, 0);
     m_editable[size_t(col("FProductNo"))] = 1;
     m_editable[size_t(col("FQty"))] = 1;
-    if ((isPurchaseKind(m_tranType) || m_tranType == 0) && !disEditPrice) {
+    if ((isPricedKind(m_tranType) || m_tranType == 0) && !disEditPrice) {
         m_editable[size_t(col("FPrice"))] = 1;
         m_editable[size_t(col("FZkRate"))] = 1;
     }
@@ -208,7 +211,7 @@ void Bill::HideFlexCol()
 
 QString Bill::priceText(const Currency &price) const
 {
-    return isPurchaseKind(m_tranType) ? FormatPrice(price) : FormatCost(price);
+    return isPricedKind(m_tranType) ? FormatPrice(price) : FormatCost(price);
 }
 
 QString Bill::keptPriceText(const Currency &price) { return FormatCost(price); }

@@ -363,8 +363,9 @@ void frmItemDetail_SelColor::QueryStock()
         if (!m_workCn) own.emplace(GetConnString());
         db::Connection &cn = m_workCn ? *m_workCn : *own;
         cn.setCommandTimeout(240);
-        // The work-table form shows the stock of every store; the count
-        // sheet the freeze's own figures (its id is no bill's).
+        // The work-table form shows the stock of the store it names (every
+        // store when none); the count sheet the freeze's own figures (its
+        // id is no bill's).
         auto rs = m_freezeId > 0
                       ? cn.OpenRecordset(QStringLiteral("select coalesce(FColor, '') as FColor, coalesce(FSizeID, 0) as FSizeID, "
                                                         "sum(FQty) as FQty from ICPD_BackDataDetail "
@@ -373,7 +374,7 @@ void frmItemDetail_SelColor::QueryStock()
                                          {m_freezeId, m_itemId})
                       : cn.OpenRecordset(
                             QStringLiteral("select FColor, FSizeID, FQty from sp_GetStockQty_EditBill(?, ?, ?, ?)"),
-                            {m_itemId, m_workCn ? QString() : m_stockName, m_workCn ? 0 : m_interId, m_workCn ? 1 : 0});
+                            {m_itemId, m_stockName, m_workCn ? 0 : m_interId, m_workCn && m_stockName.isEmpty() ? 1 : 0});
         QString current;
         for (bool first = true; !rs->Eof(); rs->MoveNext(), first = false) {
             const QString color = rs->value("FColor").toString();

@@ -28,6 +28,8 @@ const KindRow &rowOf(int kind)
         {31, "仓库调拨单", {Other, true}},
         {115, "其他入库单", {Other, true}},
         {125, "其他出库单", {Other, true}},
+        {22, "配货发货单", {Other, true}},
+        {24, "配货退货单", {Other, true}},
         {50, nullptr, {}},
     };
     static const KindRow none{0, nullptr, {}};

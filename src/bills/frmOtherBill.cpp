@@ -27,6 +27,10 @@ const OtherKindTexts otherKinds[] = {
     {31, "调拨单号：", "调拨日期：", "入库仓库：", "出库仓库：", {}},
     {115, "入库单号：", "入库日期：", "入库仓库：", "入库原因：", {"盘盈入库", "赠品入库", "报溢单", "其他入库"}},
     {125, "出库单号：", "出库日期：", "出库仓库：", "出库原因：", {"盘亏出库", "赠品出库", "报损单", "其他出库"}},
+    // The head office's dispatch to a customer, which may be one of its own
+    // stores (then a transfer into it), and that customer's return.
+    {22, "发货单号：", "发货日期：", "收货门店：", "发货仓库：", {}},
+    {24, "退货单号：", "退货日期：", "退货门店：", "收货仓库：", {}},
 };
 }  // namespace
 
@@ -43,6 +47,8 @@ frmOtherBill::frmOtherBill(QWidget *parent)
     headerGrid()->addWidget(txtDate, 1, 0);
     txtStock = addBox("txtStock", QString(), 1, 1, 5);
     txtCause = addBox("txtCause", QString(), 1, 2);
+    txtOrga = addBox("txtOrga", QStringLiteral("客户："), 0, 1, 1);
+    txtOrga->hide();
     txtCause->setRefObjectName(QStringLiteral("XqdItemGy.ViewItem"));
     txtCause->setIkpoSoft(QStringLiteral("ikpo"));
 
@@ -53,7 +59,7 @@ frmOtherBill::frmOtherBill(QWidget *parent)
     for (auto sig : {&ui::SuperTextbox::Change, &ui::SuperTextbox::ItemChanged}) {
         connect(txtStock, sig, this, [this, handStore] { handStore(txtStock); });
         connect(txtCause, sig, this, [this, handStore] {
-            if (isTransfer()) handStore(txtCause);
+            if (twoStores()) handStore(txtCause);
         });
     }
     connect(txtDbStyle, &ui::SuperTextbox::Change, this, &frmOtherBill::ApplyScheme);
@@ -74,20 +80,21 @@ void frmOtherBill::formLoad()
         for (const char *cause : t.causes)
             if (cause) txtCause->AddItem(QString::fromUtf8(cause));
     }
-    for (ui::SuperTextbox *b : {txtStock, txtCause}) b->setUserID(GetUserID());
-    // A transfer of a bound user leaves or enters his store (checked at the
-    // save); the other kinds have his store alone.
-    if (!isTransfer()) bindStoreBox(txtStock, GetUserID());
+    for (ui::SuperTextbox *b : {txtStock, txtCause, txtOrga}) b->setUserID(GetUserID());
+    // A transfer (or dispatch) of a bound user leaves or enters his store
+    // (checked at the save); the other kinds have his store alone.
+    if (!twoStores()) bindStoreBox(txtStock, GetUserID());
+    if (twoStores()) txtCause->setItemClassID(5);
     if (isTransfer()) {
-        txtCause->setItemClassID(5);
         txtDbStyle->show();
         FillSchemeBox();
     }
+    if (isDispatch()) txtOrga->show();
 }
 
 QList<ui::SuperTextbox *> frmOtherBill::headerBoxes() const
 {
-    return {txtDate, txtBillNo, txtStock, txtCause, txtRemark, txtDbStyle};
+    return {txtDate, txtBillNo, txtOrga, txtStock, txtCause, txtRemark, txtDbStyle};
 }
 
 void frmOtherBill::showHeader(const BillHeader &h)
@@ -98,13 +105,14 @@ void frmOtherBill::showHeader(const BillHeader &h)
     };
     if (TranType() == 125) show(txtStock, h.outStock);
     else show(txtStock, h.inStock);
-    if (isTransfer()) show(txtCause, h.outStock);
+    if (twoStores()) show(txtCause, h.outStock);
     else txtCause->setText(h.cause);
+    if (isDispatch()) show(txtOrga, h.orga);
 }
 
 void frmOtherBill::emptyHeader()
 {
-    for (ui::SuperTextbox *b : {txtStock, txtCause, txtBillNo, txtRemark})
+    for (ui::SuperTextbox *b : {txtStock, txtCause, txtOrga, txtBillNo, txtRemark})
         if (!b->Locked()) b->setText(QString());
 }
 
@@ -115,15 +123,24 @@ bool frmOtherBill::checkHeader()
         box->SetFocus();
         return false;
     };
-    if (txtStock->ItemID() == 0)
+    if (isDispatch()) {
+        if (txtOrga->ItemID() == 0) return refuse(txtOrga, QStringLiteral("请选择客户！"));
+        if (txtCause->ItemID() == 0)
+            return refuse(txtCause, QStringLiteral("请选择") + txtCause->Caption() + QLatin1Char('!'));
+        // No store of ours: the goods leave the chain's stock for the customer.
+        if (txtStock->ItemID() != 0 && txtStock->ItemID() == txtCause->ItemID())
+            return refuse(txtStock, txtStock->Caption().chopped(1) + QStringLiteral("不能与")
+                                        + txtCause->Caption().chopped(1) + QStringLiteral("相同！"));
+    } else if (txtStock->ItemID() == 0) {
         return refuse(txtStock, QStringLiteral("请选择") + txtStock->Caption() + QLatin1Char('!'));
+    }
     if (isTransfer() && txtCause->ItemID() == 0) return refuse(txtCause, QStringLiteral("请选择出库仓库！"));
-    if (isTransfer()) {
+    if (twoStores()) {
         const common::BoundStore own = common::boundStore(GetConnString(), GetUserID());
         if (own.id > 0 && !own.name.isNull() && txtStock->ItemID() != own.id && txtCause->ItemID() != own.id)
             return refuse(txtCause, QStringLiteral("入库仓库或出库仓库必须是“%1”！").arg(own.name));
     }
-    if (!isTransfer() && txtCause->text().isEmpty())
+    if (!twoStores() && txtCause->text().isEmpty())
         return refuse(txtCause, QStringLiteral("请选择") + txtCause->Caption() + QLatin1Char('!'));
     return true;
 }
@@ -135,9 +152,10 @@ bool frmOtherBill::writeBill(QString &billNo, int &interId)
         OtherBillData->Init(GetConnString(), GetCurYear(), GetCurPeriod());
     }
     auto lines = Bill->BillData();
-    return OtherBillData->SaveData(TranType(), txtDate->date(), billNo, txtStock->ItemID(), txtCause->text(),
-                                   isTransfer() ? txtCause->ItemID() : 0, txtRemark->text(), GetUserID(), interId,
-                                   lines, Bill->GetBillDetail());
+    return OtherBillData->SaveData(TranType(), txtDate->date(), billNo, txtStock->ItemID(),
+                                   isDispatch() ? QString() : txtCause->text(), twoStores() ? txtCause->ItemID() : 0,
+                                   txtRemark->text(), GetUserID(), interId, lines, Bill->GetBillDetail(),
+                                   isDispatch() ? txtOrga->ItemID() : 0);
 }
 
 // ---------------------------------------------------------------- schemes

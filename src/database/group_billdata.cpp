@@ -422,18 +422,19 @@ end $$)SQL"),
         // p_after: the later counter sales and lent goods take it as unit
         // cost, the later other receipts, issues and transfers as price;
         // the bills those lines changed take their totals from them (a
-        // sale's cost and profit, the others' amount).
+        // sale's cost and profit, the others' amount). A store's bills at its
+        // head office keep the store's costs (FCostsKept).
         QStringLiteral(R"SQL(
 create or replace function zq_SetLaterCosts(p_ItemID integer, p_after integer, p_price numeric)
 returns void language sql as $$
   update ICStockBillEntry e set FUnitCost = p_price, FCost = round(coalesce(e.FQty, 0) * p_price, 4)
   from ICStockBill h
   where h.FInterID = e.FInterID and h.FInterID > p_after and h.FTranType in (17, 27, 99)
-    and e.FItemID = p_ItemID and e.FEntryID >= 0;
+    and e.FItemID = p_ItemID and e.FEntryID >= 0 and coalesce(h.FCostsKept, 0) = 0;
   update ICStockBillEntry e set FPrice = p_price, FAmount = round(coalesce(e.FQty, 0) * p_price, 4)
   from ICStockBill h
   where h.FInterID = e.FInterID and h.FInterID > p_after and h.FTranType in (115, 125, 31)
-    and e.FItemID = p_ItemID and e.FEntryID >= 0;
+    and e.FItemID = p_ItemID and e.FEntryID >= 0 and coalesce(h.FCostsKept, 0) = 0;
   update ICStockBill h
   set FSumCost = case when h.FTranType = 99 then t.cost else h.FSumCost end,
       FSumProfit = case when h.FTranType = 99 then coalesce(h.FSumAmount, 0) - t.cost else h.FSumProfit end,
@@ -443,7 +444,7 @@ returns void language sql as $$
         where l.FInterID > p_after and l.FEntryID >= 0
           and l.FInterID in (select x.FInterID from ICStockBillEntry x where x.FInterID > p_after and x.FItemID = p_ItemID)
         group by l.FInterID) t
-  where h.FInterID = t.id and h.FTranType in (99, 115, 125, 31)
+  where h.FInterID = t.id and h.FTranType in (99, 115, 125, 31) and coalesce(h.FCostsKept, 0) = 0
     and (case when h.FTranType = 99 then h.FSumCost is distinct from t.cost
               else h.FSumAmount is distinct from t.amount end);
 $$)SQL"),

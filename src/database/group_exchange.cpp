@@ -23,6 +23,16 @@ Group groupExchange()
     g.functions = {
         QStringLiteral("create or replace function zq_AcctSetID() returns uuid language sql stable as $$ "
                        "select FSetID from zq_AcctSetIdentity limit 1 $$"),
+        // A list of bills for a message box, one a line: past p_shown the
+        // first ones and the count, as common::boxList words it for the
+        // program's own boxes (a refusal raised here reaches them as it is).
+        QString::fromUtf8(R"SQL(
+create or replace function zq_BoxList(p_items text[], p_shown integer default 15) returns text
+language sql immutable as $$
+  select case when cardinality(p_items) <= greatest(p_shown, 1) then array_to_string(p_items, E'\n')
+              else array_to_string(p_items[1:greatest(p_shown, 1)], E'\n')
+                   || format(E'\n……共 %s 张（以上列出前 %s 张）', cardinality(p_items), greatest(p_shown, 1)) end
+$$)SQL"),
         // What held a lock the caller could not have within its bound, as
         // the looks from the program's second connection found it while the
         // caller waited (zq_server.end_blockers, read back through

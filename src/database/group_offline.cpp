@@ -83,8 +83,8 @@ begin
   v_open := zq_LockOpenMonth();
   -- The month may have closed since the counter read it: the run is one,
   -- the bills of open months wait with those of the closed one.
-  select string_agg(b.srcno, E'\n' order by b.n) filter (where b.month < v_open),
-         string_agg(b.srcno, E'\n' order by b.n) filter (where b.month is null or b.month >= v_open)
+  select zq_BoxList(array_agg(b.srcno order by b.n) filter (where b.month < v_open)),
+         zq_BoxList(array_agg(b.srcno order by b.n) filter (where b.month is null or b.month >= v_open))
     into v_closed, v_held
     from (select (e.v->>'src')::integer as src, (e.v->>'id')::integer as id, (e.v->>'kind')::integer as kind,
                          e.v->'draw' as draw, (e.v->>'month')::integer as month, e.v->>'srcno' as srcno,

@@ -307,6 +307,8 @@ end $$)SQL"),
         // by a customer, 25 as 125) of a product with a price takes
         // it as unit cost; other issues and transfers move at cost, so their
         // price and amount follow; counter sales get their cost and profit.
+        // A store's bills at its head office (FCostsKept) keep the store's
+        // costs: its goods came at the dispatches' prices, not at this average.
         // With p_items only those products and the bills holding them. With
         // p_touched_only the bills' totals and the products' average cost
         // only where this run changed a line or a price: for a month costed
@@ -357,7 +359,7 @@ begin
     from ICStockBill h, t_icitem_cost c
     where h.FInterID = e.FInterID and c.FYear = v_year and c.FPeriod = v_period and c.FItemID = e.FItemID
       and h.FYear = v_year and h.FPeriod = v_period and coalesce(h.FDeleted, 0) = 0
-      and h.FTranType in (99, 125, 27, 17, 31, 22, 24, 225, 25) and coalesce(e.FEntryID, 0) >= 0
+      and h.FTranType in (99, 125, 27, 17, 31, 22, 24, 225, 25) and coalesce(e.FEntryID, 0) >= 0 and coalesce(h.FCostsKept, 0) = 0
       and (e.FUnitCost is distinct from c.FPrice or e.FCost is distinct from round(coalesce(e.FQty, 0) * c.FPrice, 4)
            or (h.FTranType in (31, 125, 25)
                and (e.FPrice is distinct from c.FPrice
@@ -380,7 +382,7 @@ begin
                 where l.FItemID = any(p_items) and coalesce(l.FEntryID, 0) >= 0 offset 0) x
           cross join lateral (select b.FTranType from ICStockBill b
                               where b.FInterID = x.FInterID and b.FYear = v_year and b.FPeriod = v_period
-                                and coalesce(b.FDeleted, 0) = 0
+                                and coalesce(b.FDeleted, 0) = 0 and coalesce(b.FCostsKept, 0) = 0
                                 and b.FTranType in (99, 125, 27, 17, 31, 22, 24, 225, 25)
                               offset 0) h
           join t_icitem_cost c on c.FYear = v_year and c.FPeriod = v_period and c.FItemID = x.FItemID) s
@@ -499,7 +501,7 @@ begin
     from ICStockBill h, t_icitem_cost c
     where e.FInterID = any(p_bills) and e.FItemID + 0 = any(v_fast) and h.FInterID = e.FInterID
       and h.FYear = v_year and h.FPeriod = v_period and coalesce(h.FDeleted, 0) = 0
-      and h.FTranType in (99, 125, 27, 17, 31, 22, 24, 225, 25) and coalesce(e.FEntryID, 0) >= 0
+      and h.FTranType in (99, 125, 27, 17, 31, 22, 24, 225, 25) and coalesce(e.FEntryID, 0) >= 0 and coalesce(h.FCostsKept, 0) = 0
       and c.FYear = v_year and c.FPeriod = v_period and c.FItemID = e.FItemID
       and (e.FUnitCost is distinct from c.FPrice or e.FCost is distinct from round(coalesce(e.FQty, 0) * c.FPrice, 4)
            or (h.FTranType in (31, 125, 25)
@@ -565,7 +567,8 @@ begin
   from (select l.ctid as tid, h.FTranType as kind, zq_SaleUnitCost(l.FItemID, h.FDate) as unit
         from ICStockBill h join ICStockBillEntry l on l.FInterID = h.FInterID
         where h.FYear = p_year and h.FPeriod = p_period
-          and coalesce(h.FDeleted, 0) = 0 and h.FTranType in (99, 125, 27, 17, 31, 22, 24, 225, 25)
+          and coalesce(h.FDeleted, 0) = 0 and coalesce(h.FCostsKept, 0) = 0
+          and h.FTranType in (99, 125, 27, 17, 31, 22, 24, 225, 25)
           and l.FEntryID >= 0 and l.FItemID = any(v_gone)) c
   where e.FItemID = any(v_gone) and e.ctid = c.tid;
   update ICStockBill h
@@ -576,7 +579,7 @@ begin
         from ICStockBillEntry l
         where l.FEntryID >= 0 and l.FInterID in (select x.FInterID from ICStockBillEntry x where x.FItemID = any(v_gone))
         group by l.FInterID) t
-  where h.FInterID = t.id and h.FTranType in (99, 31, 125, 25)
+  where h.FInterID = t.id and h.FTranType in (99, 31, 125, 25) and coalesce(h.FCostsKept, 0) = 0
     and h.FYear = p_year and h.FPeriod = p_period and coalesce(h.FDeleted, 0) = 0;
 end $$)SQL"),
 
@@ -948,7 +951,7 @@ begin
       from ICStockBill h join ICStockBillEntry e on e.FInterID = h.FInterID
       join t_icitem_cost c on c.FYear = v_year and c.FPeriod = v_period and c.FItemID = e.FItemID
       where h.FYear = v_year and h.FPeriod = v_period and (h.FDeleted = 0 or h.FDeleted is null)
-        and h.FTranType in (99, 125, 27, 17, 31, 22, 24, 225, 25) and coalesce(e.FEntryID, 0) >= 0
+        and h.FTranType in (99, 125, 27, 17, 31, 22, 24, 225, 25) and coalesce(e.FEntryID, 0) >= 0 and coalesce(h.FCostsKept, 0) = 0
         and (e.FUnitCost is distinct from c.FPrice or e.FCost is distinct from round(coalesce(e.FQty, 0) * c.FPrice, 4)
              or (h.FTranType in (31, 125, 25)
                  and (e.FPrice is distinct from c.FPrice

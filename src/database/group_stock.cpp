@@ -67,7 +67,10 @@ Table stockBill()
              col("FOriginSet", "uuid"),
              col("FOriginInterID", "integer"),
              // Sent by hand from a store (set at the head office).
-             col("FCheckID_1", "smallint")},
+             col("FCheckID_1", "smallint"),
+             // A store's bill at its head office: its lines keep the costs the
+             // store gave them (its own average), which no costing here changes.
+             col("FCostsKept", "smallint")},
             QStringLiteral("FInterID"),
             {QStringLiteral("create index ix_ICStockBill_kind_date on ICStockBill (FTranType, FDate)"),
              QStringLiteral("create index ix_ICStockBill_date on ICStockBill (FDate)"),
@@ -558,7 +561,9 @@ end $$)SQL"),
         //   issues from FOutStockID: 125 other issue, 99 counter sale, 31
         //   transfer, 27 goods lent out counted less what was sold of them,
         //   22 dispatch and 225 from the head office, 24 sales return back
-        //   into it (positive);
+        //   into it (positive); a 22 naming the store it goes to in
+        //   FInStockID moves the goods into that store at its amounts, and
+        //   a 24 out of it, as that store's own receipt (return) does there;
         //   kinds the exchange stores stand for the local kind they came from:
         //   15 as 115, 25 as 125, 12 as 112, 14 as 114;
         //   price-adjustment lines (negative FEntryID) revalue FTjStockID and
@@ -612,7 +617,8 @@ language sql stable parallel safe as $$
                 when h.FTranType = 27 then coalesce(e.FQty, 0) - coalesce(e.FSaleQty, 0)
                 else coalesce(e.FQty, 0) end as netQty,
            case when coalesce(e.FEntryID, 0) < 0 then coalesce(e.FAmount, 0)
-                when h.FTranType in (112, 114, 115, 12, 14, 15) then coalesce(e.FAmount, 0)
+                when h.FTranType in (112, 114, 115, 12, 14, 15) or k.side = 'I' and h.FTranType in (22, 24)
+                  then coalesce(e.FAmount, 0)
                 when h.FTranType = 27 then (coalesce(e.FQty, 0) - coalesce(e.FSaleQty, 0))
                                            * coalesce(e.FUnitCost, e.FCost / nullif(e.FQty, 0), 0)
                 when h.FTranType = 31 then coalesce(e.FCost, e.FAmount, 0)
@@ -621,10 +627,15 @@ language sql stable parallel safe as $$
     join ICStockBillEntry e on e.FInterID = h.FInterID
     join (values (112, 'I', 1), (114, 'I', -1), (115, 'I', 1), (17, 'I', 1), (31, 'I', 1),
                  (31, 'O', -1), (125, 'O', -1), (99, 'O', -1), (27, 'O', -1),
-                 (22, 'O', -1), (225, 'O', -1), (24, 'O', 1),
+                 (22, 'O', -1), (225, 'O', -1), (24, 'O', 1), (22, 'I', 1), (24, 'I', -1),
                  (12, 'I', 1), (14, 'I', -1), (15, 'I', 1), (25, 'O', -1)) as k(kind, side, sign)
       on k.kind = h.FTranType
     where (h.FDeleted = 0 or h.FDeleted is null)
+      -- A dispatch (or its return) naming the store it goes to is a transfer
+      -- into it at the dispatch's price; without one, or into the store it
+      -- leaves, the goods just leave.
+      and (k.side = 'O' or h.FTranType not in (22, 24)
+           or (coalesce(h.FInStockID, 0) <> 0 and h.FInStockID is distinct from h.FOutStockID))
       and (p_from is null or h.FDate >= p_from) and h.FDate <= p_end
       and (p_skip_bill is null or h.FInterID <> p_skip_bill)
       and (p_before_bill is null or h.FInterID < p_before_bill)

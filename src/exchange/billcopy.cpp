@@ -2,6 +2,7 @@
 
 #include "billdata/PurRkd.h"
 #include "billdata/stockbill.h"
+#include "common/boxlist.h"
 #include "core/error.h"
 #include "db/connection.h"
 #include "db/recordset.h"
@@ -298,7 +299,8 @@ QVariantList mapped(const QList<CopyColumn> &columns, const QVariantList &values
 // with it. Under `closedMonthLeavesTheRest` such a bill stays behind alone,
 // unmarked, and is named in `left` with the month it must move to.
 QList<const SourceBill *> billsToStore(const BillCopyOptions &o, const QList<SourceBill> &bills, int openMonth,
-                                       QList<const SourceBill *> *left = nullptr)
+                                       QList<const SourceBill *> *left = nullptr,
+                                       QList<const SourceBill *> *taken = nullptr)
 {
     QList<const SourceBill *> toStore;
     QStringList closed, heldBack;
@@ -309,17 +311,20 @@ QList<const SourceBill *> billsToStore(const BillCopyOptions &o, const QList<Sou
             if (left) *left << &b;
             continue;
         }
-        if (inClosedMonth)
+        if (inClosedMonth && o.closedMonthTaken) {
+            if (taken) *taken << &b;
+        } else if (inClosedMonth) {
             closed << b.billNo;
-        else
+        } else {
             heldBack << b.billNo;
+        }
         toStore << &b;
     }
     if (!closed.isEmpty()) {
         // The run is one: the bills of open months wait with them.
-        QString text = o.closedMonthText + QLatin1Char('\n') + closed.join(QLatin1Char('\n'));
+        QString text = o.closedMonthText + QLatin1Char('\n') + common::boxList(closed);
         if (!heldBack.isEmpty())
-            text += QStringLiteral("\n以下单据随之未能上传/下载：\n") + heldBack.join(QLatin1Char('\n'));
+            text += QStringLiteral("\n以下单据随之未能上传/下载：\n") + common::boxList(heldBack);
         zq::raise(text);
     }
     return toStore;
@@ -355,7 +360,7 @@ QString leftInClosedMonthsText(const QList<const SourceBill *> &left, int openMo
     const int year = (openMonth - 1) / 12, month = (openMonth - 1) % 12 + 1;
     return QStringLiteral("以下单据的日期在本店已结账的月份，本次没有下载：\n%1\n"
                           "请总部把这些单据的日期改到%2年%3月或以后，改后下次交互时自动下载。")
-        .arg(named.join(QLatin1Char('\n')))
+        .arg(common::boxList(named))
         .arg(year)
         .arg(month);
 }
@@ -377,6 +382,9 @@ struct BillCopy::Data {
     std::optional<QSet<int>> committed;
     // Bills left in the receiver's closed months: stored nowhere, unmarked.
     QSet<int> left;
+    // The first closed month (year * 12 + month) a stored bill or a copy it
+    // replaced is dated in, under closedMonthTaken.
+    std::optional<int> firstClosedMonth;
 };
 
 BillCopy::BillCopy(BillCopyOptions options) : d(std::make_unique<Data>())
@@ -468,9 +476,11 @@ void BillCopy::store(db::Connection &rc, db::Connection &draws)
     QList<int> &storedIds = d->storedIds;
 
     const int openMonth = rc.OpenRecordset(QStringLiteral("select zq_LockOpenMonth()"))->Fields(0).toInt();
-    QList<const SourceBill *> left;
-    const QList<const SourceBill *> toStore = billsToStore(o, bills, openMonth, &left);
+    QList<const SourceBill *> left, taken;
+    const QList<const SourceBill *> toStore = billsToStore(o, bills, openMonth, &left, &taken);
     d->left.clear();
+    d->firstClosedMonth.reset();
+    d->result.takenInClosedMonths.clear();
     for (const SourceBill *b : left) d->left.insert(b->id);
     d->result.leftInClosedMonths = leftInClosedMonthsText(left, openMonth);
     const ReceiverIds ids = mapAtReceiver(rc, o, codes, toStore, lines, details);
@@ -480,7 +490,8 @@ void BillCopy::store(db::Connection &rc, db::Connection &draws)
     if (!toStore.isEmpty()) {
         QJsonArray sent;
         for (const SourceBill *b : toStore) sent.append(b->id);
-        auto rs = rc.OpenRecordset(QStringLiteral("select FOriginInterID, FInterID, coalesce(FTranType, 0) from ICStockBill "
+        auto rs = rc.OpenRecordset(QStringLiteral("select FOriginInterID, FInterID, coalesce(FTranType, 0), FDate "
+                                                  "from ICStockBill "
                                                   "where FOriginSet = ?::uuid and FOriginInterID in "
                                                   "(select (jsonb_array_elements_text(?::jsonb))::int) "
                                                   "order by FInterID for update"),
@@ -488,7 +499,16 @@ void BillCopy::store(db::Connection &rc, db::Connection &draws)
         for (; !rs->Eof(); rs->MoveNext()) {
             receiverId.insert(rs->Fields(0).toInt(), rs->Fields(1).toInt());
             earlierKind.insert(rs->Fields(1).toInt(), rs->Fields(2).toInt());
+            // A copy of a closed month replaced moves that month's balances too.
+            const QDate was = rs->Fields(3).toDate();
+            if (o.closedMonthTaken && was.isValid() && was.year() * 12 + was.month() < openMonth)
+                d->firstClosedMonth = d->firstClosedMonth ? std::min(*d->firstClosedMonth, was.year() * 12 + was.month())
+                                                          : was.year() * 12 + was.month();
         }
+    }
+    for (const SourceBill *b : std::as_const(taken)) {
+        const int month = b->date.year() * 12 + b->date.month();
+        d->firstClosedMonth = d->firstClosedMonth ? std::min(*d->firstClosedMonth, month) : month;
     }
     QHash<int, int> kindOf;   // source id → receiver kind
     for (const SourceBill *b : std::as_const(toStore)) kindOf.insert(b->id, o.kinds.value(b->kind, b->kind));
@@ -584,6 +604,22 @@ void BillCopy::store(db::Connection &rc, db::Connection &draws)
                    {id});
         const bool setsPrice = o.purchasePriceKinds.contains(kind);
         billdata::costPurchaseSave(rc, id, setsPrice, setsPrice && o.purchaseSupplier);
+    }
+    // Bills of months the receiver has closed were taken: those months'
+    // balances and every later one's are carried again from them for the
+    // stores they name, in this transaction, as the close derives them.
+    if (d->firstClosedMonth) {
+        QStringList stores;
+        for (int id : o.closedMonthStores) stores << QString::number(id);
+        const int first = *d->firstClosedMonth - 1;
+        rc.Execute(QStringLiteral("select zq_RederiveStockBalances(make_date(?, ?, 1), "
+                                  "nullif(string_to_array(?, ','), '{}')::integer[])"),
+                   {first / 12, first % 12 + 1, stores.join(QLatin1Char(','))});
+        QStringList named;
+        for (const SourceBill *b : std::as_const(taken))
+            named << QStringLiteral("%1（%2）").arg(b->billNo, b->date.toString(QStringLiteral("yyyy-MM-dd")));
+        d->result.takenInClosedMonths =
+            o.closedMonthTakenText.arg(first / 12).arg(first % 12 + 1) + (named.isEmpty() ? QString() : QLatin1Char('\n') + common::boxList(named));
     }
     // Every bill stored is costed at the receiver's average after the
     // commit, its sales too: an upload's sales carry the store's costs.
@@ -840,7 +876,12 @@ BillCopyOptions storeUploadOptions(int storeId, const QString &storeName, bool m
                 // take a bill's store from its header: the store's id there,
                 // as on the lines, whichever of the store's own it names.
                 {QStringLiteral("FInStockID"), {}, storeId},
-                {QStringLiteral("FOutStockID"), {}, storeId}};
+                {QStringLiteral("FOutStockID"), {}, storeId},
+                // Costed by the store at its own average, of the goods it took
+                // at the dispatches' prices: the head office's costing leaves
+                // them, and a cost run at the store that changes them sends
+                // the bill again.
+                {QStringLiteral("FCostsKept"), {}, 1}};
     if (manual) {
         o.header << CopyColumn{QStringLiteral("FBillerID")};
         o.header << CopyColumn{QStringLiteral("FCheckID_1"), {}, 1};
@@ -867,6 +908,12 @@ BillCopyOptions storeUploadOptions(int storeId, const QString &storeName, bool m
                  {QStringLiteral("FQty")},
                  {QStringLiteral("FRowKey"), QStringLiteral("coalesce(d.FRowKey, '')")}};
     o.billNoPrefix = storeName + QLatin1Char('_');
+    // The store's bills are its books: one dated in a month the head office
+    // has closed is taken, and the store's balances carried again from it.
+    o.closedMonthTaken = true;
+    o.closedMonthStores = {storeId};
+    o.closedMonthTakenText = QStringLiteral("以下单据的日期在总部已结账的月份，已上传到总部，"
+                                            "总部已从%1年%2月起重算本店各月的库存结存：");
     o.markColumn = QStringLiteral("FUpLoad");
     o.readingText = QStringLiteral("正在读取本店要上传的单据");
     o.writingText = QStringLiteral("正在上传单据");

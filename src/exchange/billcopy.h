@@ -85,6 +85,16 @@ struct BillCopyOptions {
     // unmarked, named in the result, and the others go; without, it stops the
     // run (the message below).
     bool closedMonthLeavesTheRest = false;
+    // A bill dated in a month the receiver has closed is taken all the same
+    // (a store's bills at its head office: they are the store's books, which
+    // the head office cannot leave out), and the receiver's balances of that
+    // month and of every month after it are carried again for the stores
+    // `closedMonthStores` names (none: every store) in the same transaction.
+    // The result tells it in `closedMonthTakenText` (%1 year, %2 month of the
+    // first month carried again) and the bills' numbers.
+    bool closedMonthTaken = false;
+    QList<int> closedMonthStores;
+    QString closedMonthTakenText;
     // What the refusal of bills in a closed month says before their numbers.
     QString closedMonthText = QStringLiteral("以下单据的日期在已结账的月份，未能上传/下载：");
     // The sent bills are deleted from the source after the receiver's
@@ -112,6 +122,9 @@ struct BillCopyResult {
     // The bills left in the receiver's closed months (closedMonthLeavesTheRest),
     // told by number and date with the month to move them to; empty: none.
     QString leftInClosedMonths;
+    // The bills taken into the receiver's closed months (closedMonthTaken)
+    // and the months carried again; empty: none.
+    QString takenInClosedMonths;
 };
 
 // A run stored at the receiver by a server call a part (the offline

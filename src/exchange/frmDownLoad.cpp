@@ -166,6 +166,7 @@ void frmDownLoad::ExchangeData()
                                                   m_link.uploadOrgaNo, false, Frame2->billProgress());
         if (!up.markError.isEmpty()) afterCommit << uploadMarkText(up.sent);
         if (!up.openingNotSent.isEmpty()) afterCommit << up.openingNotSent;
+        if (!up.takenInClosedMonths.isEmpty()) afterCommit << up.takenInClosedMonths;
         if (up.kind == UploadOutcome::StoreMissing) {
             QApplication::restoreOverrideCursor();
             ui::MsgBox(storeMissingText(m_link.uploadOrgaNo), ui::mb::Exclamation);
@@ -182,6 +183,8 @@ void frmDownLoad::ExchangeData()
         // that begins 未上传 what was not done too.
         if (e.number() != RunFailedNumber)
             uploadRefused = QStringLiteral("上传未完成，本次没有上传任何单据：") + e.description();
+        else if (e.description().startsWith(QStringLiteral("本店的期初数据已上传")))
+            uploadRefused = e.description();
         else if (e.description().startsWith(QStringLiteral("未上传：")))
             uploadRefused = e.description();
         else

@@ -127,6 +127,7 @@ void frmUpLoad::cmdOK_Click()
         QApplication::restoreOverrideCursor();
         if (up.kind == UploadOutcome::StoreMissing) zq::raise(storeMissingText(m_link.uploadOrgaNo));
         if (!up.markError.isEmpty()) markNote = QStringLiteral("\n\n") + uploadMarkText(up.sent);
+        if (!up.takenInClosedMonths.isEmpty()) markNote += QStringLiteral("\n\n") + up.takenInClosedMonths;
     } catch (const Error &e) {
         if (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
         ui::MsgBox(failureText(e, m_server, QStringLiteral("不能上传")), ui::mb::Information);

@@ -236,12 +236,55 @@ UploadOutcome uploadStoreBills(const QString &storeConn, const QString &uploadCo
     }
     BillCopyOptions o = storeUploadOptions(storeId, storeName, manual);
     o.progress = progress;
-    const BillCopyResult r = copyBills(storeConn, uploadConn, o);
+    // A refusal of the bills must not say that nothing went when the opening did.
+    if (out.openingSent) o.notDone = QStringLiteral("本店的期初数据已上传到总部，但本次没有上传任何单据");
+    BillCopyResult r;
+    try {
+        r = copyBills(storeConn, uploadConn, o);
+    } catch (const Error &e) {
+        if (!out.openingSent || e.number() == RunFailedNumber || e.kind() == DbErrorKind::Unreachable) throw;
+        throw Error(RunFailedNumber, QStringLiteral("本店的期初数据已上传到总部，但本次没有上传任何单据：") + e.description(),
+                    e.kind(), e.sqlState());
+    }
     out.kind = r.stored > 0 ? UploadOutcome::Sent : UploadOutcome::NothingToSend;
     out.sent = r.stored;
     out.markError = r.markError;
+    out.takenInClosedMonths = r.takenInClosedMonths;
     return out;
 }
+
+namespace {
+
+// The dispatch bills (and returns) the store has taken are, in the head
+// office's books, a transfer into (out of) the store's own row there: those
+// that name no store of their own take it, and the balances of the months
+// the head office has closed since the first of them are carried again for
+// that store. One transaction of the head office; the next run does what a
+// failed one left.
+void dispatchesIntoStore(db::Connection &ho, int customerId, const QString &uploadOrgaNo)
+{
+    if (uploadOrgaNo.trimmed().isEmpty()) return;
+    db::Transaction t(ho);
+    auto rs = ho.OpenRecordset(QStringLiteral("select FItemID from t_Stock where FNumber = ? order by FItemID limit 1"),
+                               {uploadOrgaNo});
+    if (rs->Eof()) return;
+    const int storeId = rs->Fields(0).toInt();
+    const int openMonth = ho.OpenRecordset(QStringLiteral("select zq_LockOpenMonth()"))->Fields(0).toInt();
+    const QDate first = ho.OpenRecordset(QStringLiteral("with m as (update ICStockBill set FInStockID = ? "
+                                                        "where FTranType in (22, 24) and FOrgaID = ? and FDownLoad = 1 "
+                                                        "and coalesce(FInStockID, 0) = 0 "
+                                                        "and FOutStockID is distinct from ? returning FDate) "
+                                                        "select min(FDate) from m"),
+                                         {storeId, customerId, storeId})
+                            ->Fields(0)
+                            .toDate();
+    if (first.isValid() && first.year() * 12 + first.month() < openMonth)
+        ho.Execute(QStringLiteral("select zq_RederiveStockBalances(?::date, array[?]::integer[])"), {first, storeId});
+    t.markSave();
+    t.commit();
+}
+
+}  // namespace
 
 DownloadOutcome downloadFromHeadOffice(const QString &storeConn, const QString &downloadConn,
                                        const common::HeadOfficeLink &link, const DownloadChoice &choice,
@@ -345,6 +388,16 @@ DownloadOutcome downloadFromHeadOffice(const QString &storeConn, const QString &
         bills->finish(ho, cn);
         out.markError = bills->result().markError;
         out.costError = bills->result().costError;
+        if (out.markError.isEmpty()) {
+            // The store has the bills either way; what a month held by a
+            // close or a link lost leaves here, the next run does.
+            try {
+                dispatchesIntoStore(ho, customerId, link.uploadOrgaNo);
+            } catch (const Error &e) {
+                qWarning("zq: the dispatches taken were not yet put into the store's row at the head office: %s",
+                         qPrintable(e.description()));
+            }
+        }
     } catch (const Error &e) {
         if (!committed) throw runFailure(e, stage, left);
         out.markError = runFailure(e, stage, QStringLiteral("总部的下载标记将在下次交互时补上")).description();

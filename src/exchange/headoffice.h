@@ -87,6 +87,9 @@ struct UploadOutcome {
     // with the run; or why it did not (it goes with the next run).
     bool openingSent = false;
     QString openingNotSent;
+    // Bills dated in months the head office had closed, taken there with the
+    // store's balances of those months carried again: what the window says.
+    QString takenInClosedMonths;
 };
 // The store's start year and month when its opening stock is due at the
 // head office (its initialisation closed, UpLoadInitDataOk not "1").

@@ -78,17 +78,19 @@ db::RecordsetPtr POrderBill::openList(const QString &sql, const QVariantList &va
     return rs;
 }
 
-void POrderBill::NewOrderBill(const QString &NewPromptString, int newOrgaID, const QString &newOrganame)
+void POrderBill::NewOrderBill(const QString &NewPromptString, int newOrgaID, const QString &newOrganame,
+                              const QString &storeNumber)
 {
-    setEntry(NewPromptString, newOrgaID, newOrganame);
+    setEntry(NewPromptString, newOrgaID, newOrganame, storeNumber);
     auto *w = new frmPurOrderBill;
     w->setAttribute(Qt::WA_DeleteOnClose);
     w->showWindow();
 }
 
-void POrderBill::QueryOrderBill(const QString &NewPromptString, int newOrgaID, const QString &newOrganame)
+void POrderBill::QueryOrderBill(const QString &NewPromptString, int newOrgaID, const QString &newOrganame,
+                                const QString &storeNumber)
 {
-    setEntry(NewPromptString, newOrgaID, newOrganame);
+    setEntry(NewPromptString, newOrgaID, newOrganame, storeNumber);
     auto *w = new frmOrderBillList;
     w->setAttribute(Qt::WA_DeleteOnClose);
     w->showReport();

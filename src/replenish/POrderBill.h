@@ -25,8 +25,12 @@ public:
 
     // Keep the three values and show a new request window, or the list,
     // modeless.
-    Q_INVOKABLE void NewOrderBill(const QString &NewPromptString, int newOrgaID, const QString &newOrganame);
-    Q_INVOKABLE void QueryOrderBill(const QString &NewPromptString, int newOrgaID, const QString &newOrganame);
+    // `storeNumber`: the store's own row at the head office (UpLoadOrgaNo),
+    // whose stock the request's colour window shows.
+    Q_INVOKABLE void NewOrderBill(const QString &NewPromptString, int newOrgaID, const QString &newOrganame,
+                                  const QString &storeNumber = QString());
+    Q_INVOKABLE void QueryOrderBill(const QString &NewPromptString, int newOrgaID, const QString &newOrganame,
+                                    const QString &storeNumber = QString());
 
     // Saves one request of the store in one transaction (a deadlock reruns
     // it a few times) and returns "True". A new request (OldInterID 0) takes

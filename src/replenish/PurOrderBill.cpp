@@ -488,8 +488,10 @@ void PurOrderBill::InputColorSizeQty()
     const int row = g->Row();
     try {
         billgrid::frmItemDetail_SelColor dialog(window());
+        // The stock shown is the store's own at the head office, not the
+        // whole chain's with the head office's warehouse in it.
         dialog.init(21, 0, g->TextMatrix(row, col("FName")), int(g->ValueMatrix(row, col("FItemID"))),
-                    g->TextMatrix(row, col("FItemIDKey")), m_disableEdit, QString(), nullptr);
+                    g->TextMatrix(row, col("FItemIDKey")), m_disableEdit, storeNameAtHeadOffice(work()), nullptr);
         dialog.setShortStockKinds({});
         dialog.keepInWorkTable(&work(), m_workKey);
         dialog.exec();

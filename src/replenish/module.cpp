@@ -18,9 +18,18 @@ void SetConnString(const QString &connString) { moduleState().connString = connS
 int GetOrgaID() { return moduleState().orgaId; }
 QString GetOrgaName() { return moduleState().orgaName; }
 
-void setEntry(const QString &connString, int orgaId, const QString &orgaName)
+void setEntry(const QString &connString, int orgaId, const QString &orgaName, const QString &storeNumber)
 {
-    moduleState() = {connString, orgaId, orgaName};
+    moduleState() = {connString, orgaId, orgaName, storeNumber};
+}
+
+QString storeNameAtHeadOffice(db::Connection &cn)
+{
+    const QString number = moduleState().storeNumber.trimmed();
+    if (number.isEmpty()) return {};
+    auto rs = cn.OpenRecordset(QStringLiteral("select FName from t_Stock where FNumber = ? order by FItemID limit 1"),
+                               {number});
+    return rs->Eof() ? QString() : rs->Fields(0).toString();
 }
 
 void ensureWorkTable(db::Connection &cn)

@@ -16,6 +16,7 @@ struct ModuleState {
     QString connString;   // the head office's account set
     int orgaId = 0;       // the store's customer id there
     QString orgaName;     // its name
+    QString storeNumber;  // the store's own row (t_Stock) there, by its number
 };
 ModuleState &moduleState();
 
@@ -23,7 +24,9 @@ QString GetConnString();
 void SetConnString(const QString &connString);
 int GetOrgaID();
 QString GetOrgaName();
-void setEntry(const QString &connString, int orgaId, const QString &orgaName);
+void setEntry(const QString &connString, int orgaId, const QString &orgaName, const QString &storeNumber = QString());
+// The name of the store's own row at the head office; empty when it has none.
+QString storeNameAtHeadOffice(db::Connection &cn);
 
 // A connection to the head office kept by a request window for its life,
 // with the temporary work table tmp_BillDetail (its colour and size rows

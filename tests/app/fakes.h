@@ -46,13 +46,13 @@ public:
 class FakeOrderBill : public QObject {
     Q_OBJECT
 public:
-    Q_INVOKABLE void NewOrderBill(const QString &cn, int orgaId, const QString &name)
+    Q_INVOKABLE void NewOrderBill(const QString &cn, int orgaId, const QString &name, const QString &store)
     {
-        record("NewOrderBill", {cn, orgaId, name});
+        record("NewOrderBill", {cn, orgaId, name, store});
     }
-    Q_INVOKABLE void QueryOrderBill(const QString &cn, int orgaId, const QString &name)
+    Q_INVOKABLE void QueryOrderBill(const QString &cn, int orgaId, const QString &name, const QString &store)
     {
-        record("QueryOrderBill", {cn, orgaId, name});
+        record("QueryOrderBill", {cn, orgaId, name, store});
     }
 };
 

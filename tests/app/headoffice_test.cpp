@@ -74,6 +74,7 @@ TEST_F(HeadOfficeTest, ReplenishmentOpensAtTheHeadOfficeWithRight242)
     setSetting(QStringLiteral("Pos.Pwd"), cipher.EncryptStr(local.password()));
     setSetting(QStringLiteral("Pos.UpLoadDb"), cipher.EncryptStr(headDb));
     setSetting(QStringLiteral("DownLoadOrgaNo"), QStringLiteral("S01"));
+    setSetting(QStringLiteral("UpLoadOrgaNo"), QStringLiteral("A"));
     const QString hoCn = zq::app::BuildConnString(local.server(), local.userId(), local.password(), headDb);
 
     const int clerk = addUser(QStringLiteral("clerk"), false);
@@ -88,8 +89,8 @@ TEST_F(HeadOfficeTest, ReplenishmentOpensAtTheHeadOfficeWithRight242)
     w.NewBill(205);
     w.CurFunction = 205;
     w.SearchBill();
-    EXPECT_EQ(apptest::calls(), (QStringList{QStringLiteral("NewOrderBill(%1,7,南京路店)").arg(hoCn),
-                                             QStringLiteral("QueryOrderBill(%1,7,南京路店)").arg(hoCn)}));
+    EXPECT_EQ(apptest::calls(), (QStringList{QStringLiteral("NewOrderBill(%1,7,南京路店,A)").arg(hoCn),
+                                             QStringLiteral("QueryOrderBill(%1,7,南京路店,A)").arg(hoCn)}));
 }
 
 // A link saved by an earlier version, under the key every copy of the

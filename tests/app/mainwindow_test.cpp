@@ -191,13 +191,14 @@ TEST_P(RightsTest, MenusFollowTheUsersRights)
 INSTANTIATE_TEST_SUITE_P(
     Users, RightsTest,
     ::testing::Values(
-        // Everything for a manager, but the replenishment request only with a head office.
+        // Everything for a manager; a set linked to no head office has its
+        // dispatch to the stores where a store has its replenishment request.
         RightsCase{"manager",
                    true,
                    {},
                    {1, 2, 3, 4, 5},
                    {{" 销售开单", "外借出库单", "外借入库单", " 促销设置", " 钱箱取款", "会员还款单", "会员订货单"},
-                    {"采购订货单", "采购入库单", "采购退货单", "采购付款单"},
+                    {"采购订货单", "采购入库单", "采购退货单", "采购付款单", "配货发货单"},
                     {"仓库调拨单", "其他入库单", "其他出库单", "盘点前扎帐", " 盘点处理"},
                     {"现金收入单", "现金支出单", "费用开支单", "职员借款单", "职员还款单", "资金调拨单", " 待摊费用"},
                     {" 商品档案", " 尺码档案", " 辅助资料", " 会员管理", " 参数设置", "操作员档案"}},
@@ -491,6 +492,10 @@ TEST_F(MainWindowTest, BillFunctionsTestTheirRightThenCallTheirComponent)
         {"expense list (right 421)", 403, true, true, {init, "SearchBill(102)"}, nullptr},
         {"new expense without 422", 403, false, true, {}, "没有“增加费用支出单”的权限！"},
         {"transfer without 302", 301, false, true, {}, "没有“增加仓库调拨单”的权限！"},
+        // A set linked to no head office dispatches to its stores under 205,
+        // a movement between its stores as a transfer is.
+        {"dispatch without 302", 205, false, true, {}, "没有“增加仓库调拨单”的权限！"},
+        {"dispatch list", 205, true, true, {init, "SearchBill(22)"}, nullptr},
         {"initialisation still open", 302, false, false, {}, "系统未关闭初始化，不能开单！"},
         {"list while open", 302, true, false, {}, "系统未关闭初始化，不能进行该操作！"},
         {"no function chosen", 0, false, true, {}, nullptr},

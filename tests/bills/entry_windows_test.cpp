@@ -180,6 +180,54 @@ TEST_F(EntryWindows, ALineLeftWithoutAQuantityStoresAndSetsNothing)
     }
 }
 
+// The head office's dispatch in its window: the customer, the store the
+// goods leave and the store of the chain they go to, each refused by its
+// box while missing; priced as typed, costed out at the product's average
+// (10, the purchase price here), loaded back as saved. Without a store to
+// go to the goods leave for the customer alone; never into the store they
+// leave.
+TEST_F(EntryWindows, ADispatchNamesItsCustomerAndBothStores)
+{
+    exec("insert into t_Item (FItemID, FItemClassID, FNumber, FName) values (30, 1, 'C30', '门店一店')");
+    exec("insert into t_Organization (FItemID, FNumber, FName) values (30, 'C30', '门店一店')");
+    frmOtherBill *w = openedBy<frmOtherBill>([] { RunBill().DoOtherBill(22); });
+    EXPECT_EQ(w->txtStock->Caption(), QStringLiteral("收货门店："));
+    EXPECT_EQ(w->txtCause->Caption(), QStringLiteral("发货仓库："));
+    w->txtDate->setDate(QDate(2011, 9, 20));
+    addLine(w, 200, QStringLiteral("3"));
+    zq::ui::FlexGrid *g = w->Bill->flex();
+    g->Select(1, col(w, "FPrice"));
+    zqtest::typeIntoGrid(g, QStringLiteral("45"));
+    zqtest::sendKey(g->isEditing() ? g->editorWidget() : g, QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier,
+                    QStringLiteral("\r"));
+    EXPECT_EQ(cell(w, 1, "FPrice"), QStringLiteral("45.00"));
+    click(w, "save");
+    w->txtOrga->setText(QStringLiteral("门店一店"));
+    click(w, "save");
+    w->txtCause->setText(QStringLiteral("总仓"));
+    w->txtStock->setText(QStringLiteral("总仓"));
+    click(w, "save");
+    EXPECT_EQ(messages(), (QStringList{QStringLiteral("请选择客户！"), QStringLiteral("请选择发货仓库：!"),
+                                       QStringLiteral("收货门店不能与发货仓库相同！")}));
+    EXPECT_EQ(w->InterID(), 0);
+    zq::ui::MsgBoxHook::clear();
+    w->txtStock->setText(QStringLiteral("门店"));
+    click(w, "save");
+    ASSERT_EQ(messages(), QStringList{QStringLiteral("保存数据成功!")});
+    EXPECT_TRUE(w->txtBillNo->text().startsWith(QLatin1String("110920-"))) << w->txtBillNo->text().toStdString();
+    EXPECT_EQ(scalar("select concat_ws('/', h.FOrgaID, h.FOutStockID, h.FInStockID, trim_scale(e.FAmount), "
+                     "trim_scale(e.FCost)) from ICStockBill h join ICStockBillEntry e on e.FInterID = h.FInterID "
+                     "where h.FInterID = ?",
+                     {w->InterID()})
+                  .toString(),
+              QStringLiteral("30/1/2/135/30"));
+    auto *again = show<frmOtherBill>(22, w->InterID());
+    EXPECT_EQ(again->txtOrga->ItemID(), 30);
+    EXPECT_EQ(again->txtCause->ItemID(), 1);
+    EXPECT_EQ(again->txtStock->ItemID(), 2);
+    EXPECT_EQ(cell(again, 1, "FPrice"), QStringLiteral("45.00"));
+}
+
 TEST_F(EntryWindows, OtherBillsRefuseAMissingStoreOrCause)
 {
     frmOtherBill *w = openedBy<frmOtherBill>([] { RunBill().DoOtherBill(115); });

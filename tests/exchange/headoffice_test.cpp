@@ -344,17 +344,20 @@ TEST_F(HeadOffice, AnUnknownProductOnTheLastBillStoresNothing)
     EXPECT_EQ(column(ho, "select count(*) from ICStockBill where FDownLoad = 1"), QStringList{"0"});
 }
 
-// A store's bills dated before the head office's open month are refused,
-// the whole run: nothing stored, nothing marked, the numbers listed, and
-// those of the bills held back with them.
+// A copy that may not take bills dated before the receiver's open month
+// refuses the whole run: nothing stored, nothing marked, the numbers listed,
+// and those of the bills held back with them. (A store's upload takes
+// them: ChainBooks.)
 TEST_F(HeadOffice, UploadedBillsOfAClosedMonthStopTheRun)
 {
     zqtest::exec(ho, QStringLiteral("select zq_SetSetting('CurrentPeriod', '2')"));
     bill(store, 1, 99, "P1", "2026-01-06", 100, 301);
     bill(store, 2, 99, "P2", "2026-02-06", 100, 301);
     bill(store, 3, 115, "Q3", "2026-02-07", 100, 301);
+    BillCopyOptions refusing = upload();
+    refusing.closedMonthTaken = false;
     QString why;
-    EXPECT_NE(zqtest::errorNumberOf([&] { copyBills(store, ho, upload()); }, &why), 0);
+    EXPECT_NE(zqtest::errorNumberOf([&] { copyBills(store, ho, refusing); }, &why), 0);
     EXPECT_EQ(why, QStringLiteral("以下单据的日期在已结账的月份，未能上传/下载：\nP1\n以下单据随之未能上传/下载：\nP2\nQ3"));
     EXPECT_EQ(column(ho, "select count(*) from ICStockBill"), QStringList{"0"});
     EXPECT_EQ(column(store, "select count(*) from ICStockBill where FUpLoad = 1"), QStringList{"0"});
@@ -822,10 +825,10 @@ TEST_F(HeadOffice, ASaleArrivesWithEveryFigureOfItsHeader)
 
 namespace {
 
-// Under average costing the head office costs an upload's sales at its own
-// average of their products in the same run, as its month costed whole
-// would, whatever the store costed them at.
-TEST_F(HeadOffice, AnUploadsSalesAreCostedAtTheHeadOfficesAverage)
+// An uploaded sale keeps the cost the store gave it, at the head office's
+// costing after the upload and its whole month's alike: the store's goods
+// came at the dispatches' prices, not at the head office's average (10.5).
+TEST_F(HeadOffice, AnUploadsSalesKeepTheStoresCosts)
 {
     zqtest::exec(ho, QStringLiteral("select zq_SetSetting('CostStyle', '1')"));
     bill(ho, 50, 112, "J1", "2026-01-02", 5100, 5201, 4);
@@ -842,9 +845,9 @@ TEST_F(HeadOffice, AnUploadsSalesAreCostedAtTheHeadOfficesAverage)
         "select concat_ws('/', trim_scale(e.FUnitCost), trim_scale(e.FCost), trim_scale(h.FSumCost), "
         "trim_scale(h.FSumProfit)) from ICStockBill h join ICStockBillEntry e on e.FInterID = h.FInterID "
         "where h.FBillNo = '店A_P1'");
-    EXPECT_EQ(zqtest::scalar(ho, figures).toString(), QStringLiteral("10.5/21/21/-1"));
+    EXPECT_EQ(zqtest::scalar(ho, figures).toString(), QStringLiteral("4/8/8/12"));
     zqtest::exec(ho, QStringLiteral("select sp_CacuCost()"));
-    EXPECT_EQ(zqtest::scalar(ho, figures).toString(), QStringLiteral("10.5/21/21/-1"));
+    EXPECT_EQ(zqtest::scalar(ho, figures).toString(), QStringLiteral("4/8/8/12"));
 }
 
 }  // namespace

@@ -234,12 +234,12 @@ TEST_F(StoreStockAtTheHeadOffice, IsTheStoresOwnAfterTheUpload)
     const auto sent = zq::exchange::uploadStoreBills(store, ho, QStringLiteral("A"), false, {});
     EXPECT_EQ(sent.sent, 7);
     EXPECT_EQ(stock(ho, 7), atStore);
-    // Its sales costed at the head office's average of the month: the
-    // openings and the gain, 123.3334 for 6, cost the 3 out 20.5556 each;
-    // as the month costed whole there makes it.
-    EXPECT_EQ(value(ho, 7), QStringLiteral("61.6666"));
+    // Its sales keep the store's costs (the head office's average of the
+    // openings and the gain, 20.5556, is not the store's): the value is the
+    // store's, and the month costed whole there leaves it.
+    EXPECT_EQ(value(ho, 7), valueAtStore);
     zqtest::exec(ho, QStringLiteral("select sp_CacuCost()"));
-    EXPECT_EQ(value(ho, 7), QStringLiteral("61.6666"));
+    EXPECT_EQ(value(ho, 7), valueAtStore);
     EXPECT_EQ(stock(ho, 8), QStringList());
     EXPECT_EQ(zqtest::column(zqtest::testConnection(ho),
                              QStringLiteral("select concat_ws('/', FNumber, trim_scale(FStockQty), FSaleDate, FPurDate, "
@@ -322,11 +322,13 @@ TEST_P(OpeningAtTheHeadOffice, GoesUpWithTheFirstRunThatCanSendIt)
     } else {
         EXPECT_TRUE(run.openingNotSent.isEmpty());
         EXPECT_EQ(stockOn(ho, "2026-01-31", 7), atStore);
-        // The uploaded sale goes at the head office's average of the two
-        // openings (22.5667), as its whole month re-costed makes it.
-        EXPECT_EQ(value(ho, 7), QStringLiteral("90.2667"));
+        // The uploaded sale keeps the store's cost, not the head office's
+        // average of the two openings (22.5667), also once its whole month
+        // is re-costed.
+        const QString atHome = value(store);
+        EXPECT_EQ(value(ho, 7), atHome);
         exec(ho, QStringLiteral("select sp_CacuCost()"));
-        EXPECT_EQ(value(ho, 7), QStringLiteral("90.2667"));
+        EXPECT_EQ(value(ho, 7), atHome);
     }
     EXPECT_EQ(zqtest::scalar(store, QStringLiteral("select zq_SettingInt('UpLoadInitDataOk')")).toInt(), 1);
 

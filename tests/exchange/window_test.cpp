@@ -282,6 +282,34 @@ TEST_F(Exchange, AHeadOfficeClosingItsMonthLeavesTheDownloadToRun)
     EXPECT_EQ(downDate(), QString());
 }
 
+// The same refusal after the store's opening went up in that run: the
+// words say the opening is at the head office and the bills are not.
+TEST_F(Exchange, ARefusedStoreBillAfterTheOpeningSaysTheOpeningWent)
+{
+    QString hoDb;
+    const QString ho = zqtest::freshAccountSet(&hoDb);
+    seedHeadOffice(ho);
+    seedStore(store);
+    for (const QString &cs : {ho, store})
+        zqtest::exec(cs, QStringLiteral("select zq_SetSetting('StartYear', ?), zq_SetSetting('StartPeriod', ?), "
+                                        "zq_SetSetting('CurrentYear', ?), zq_SetSetting('CurrentPeriod', ?)"),
+                     {QDate::currentDate().year(), QDate::currentDate().month(), QDate::currentDate().year(),
+                      QDate::currentDate().month()});
+    zqtest::exec(store, QStringLiteral("select zq_SetSetting('Closed', '1'), zq_SetSetting('UpLoadInitDataOk', '0')"));
+    zqtest::exec(store, QStringLiteral("insert into t_ICItem (FItemID, FNumber, FName) values (101, '09.999', '本店货')"));
+    zqtest::exec(store, QStringLiteral("insert into ICStockBillEntry (FInterID, FEntryID, FItemID, FRowKey, FQty) "
+                                       "values (1, 1, 101, '1', 1)"));
+    writeLink(store, {QStringLiteral("(local)"), {}, {}, hoDb, hoDb});
+    frmDownLoad w;
+    run(w);
+    EXPECT_EQ(MsgBoxHook::last().prompt,
+              QStringLiteral("下载数据完成！\n\n本店的期初数据已上传到总部，但本次没有上传任何单据：接收帐套中没有代码为“09.999”的商品，"
+                             "单据“P1”未能上传/下载！"));
+    EXPECT_EQ(zqtest::scalar(store, QStringLiteral("select zq_SettingInt('UpLoadInitDataOk')")).toInt(), 1);
+    EXPECT_EQ(zqtest::column(zqtest::testConnection(ho), QStringLiteral("select FBillNo from ICStockBill where FTranType = 99")),
+              QStringList{});
+}
+
 // A store bill the head office cannot take (a product it lacks there)
 // leaves the whole upload undone and is named; the download runs all the
 // same, and the run does not count as a completed exchange.

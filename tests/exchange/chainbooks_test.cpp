@@ -1,0 +1,467 @@
+// The chain's books over TLS: a head office on a second server and two
+// stores, each running its exchange as the store's window does (upload,
+// then download). What the head office holds of a store (its stock by
+// colour, its value, its sales' costs, the stock the replenishment grid
+// shows) is the store's own after the store's run, whatever came down to it
+// or was sold in a month the head office has already closed.
+
+#include "billdata/OtherBill.h"
+#include "billdata/PosData.h"
+#include "billdata/PurRkd.h"
+#include "billdata/module.h"
+#include "billgrid/frmItemDetail_SelColor.h"
+#include "common/boxlist.h"
+#include "common/headoffice.h"
+#include "core/currency.h"
+#include "core/decimal6.h"
+#include "crypto/crypto.h"
+#include "database/accountsets.h"
+#include "db/connection.h"
+#include "db/recordset.h"
+#include "exchange/exchangehost.h"
+#include "exchange/frmDownLoad.h"
+#include "exchange/frmUpLoad.h"
+#include "exchange/headoffice.h"
+#include "outside/stringcipher.h"
+#include "replenish/module.h"
+#include "ui/flexgrid.h"
+#include "ui/msgbox.h"
+
+#include "dbcheck.h"
+#include "salelines.h"
+#include "secondserver.h"
+#include "testenv.h"
+
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using zq::Currency;
+using zq::ui::MsgBoxHook;
+using zqtest::exec;
+using zqtest::scalar;
+
+// One store of the chain: its own set, its number (the head office's store
+// row) and customer there.
+struct Store {
+    QString set;
+    const char *number;     // UpLoadOrgaNo: t_Stock at the head office
+    const char *customer;   // DownLoadOrgaNo: t_Organization there
+    int hoStock = 0;        // that t_Stock's id
+};
+
+// A head office with 总仓 (1), 门店一店 (7, customer C30) and 新店 (8, C31);
+// each store with 门店 (2) as its receiving store, 总部 (9) as its supplier.
+// One product P00007 in one colour (红) without sizes, under other ids in
+// each set. Every set costs at the monthly average, December 2026 open.
+class ChainBooks : public ::testing::Test {
+protected:
+    static constexpr int HoItem = 5007, Item = 107, Shop = 2, Clerk = 1;
+
+    void SetUp() override
+    {
+        hoDb = zqtest::secondServer().freshAccountSet();
+        a = {zqtest::freshAccountSet(), "A", "C30", 7};
+        b = {zqtest::freshAccountSet(), "B", "C31", 8};
+        MsgBoxHook::clear();
+        for (const QString &cs : {ho(), a.set, b.set})
+            exec(cs, QStringLiteral("select zq_SetSetting('CurrentYear', '2026'), zq_SetSetting('CurrentPeriod', '12'), "
+                                    "zq_SetSetting('CostStyle', '1')"));
+        exec(ho(), QStringLiteral("select zq_SetSetting('StartYear', '2026'), zq_SetSetting('StartPeriod', '12'), "
+                                  "zq_SetSetting('Closed', '1')"));
+        exec(ho(), QStringLiteral("insert into t_Stock (FItemID, FNumber, FName) values "
+                                  "(1, '00', '总仓'), (7, 'A', '门店一店'), (8, 'B', '新店')"));
+        exec(ho(), QStringLiteral("insert into t_Organization (FItemID, FNumber, FName) values "
+                                  "(30, 'C30', '门店一店'), (31, 'C31', '新店')"));
+        product(ho(), HoItem);
+        exec(ho(), QStringLiteral("insert into t_User (FUserID, FUserName, FManager) values (1, 'clerk', 1)"));
+        for (const Store *s : {&a, &b}) {
+            product(s->set, Item);
+            exec(s->set, QStringLiteral("insert into t_Supplier (FItemID, FNumber, FName) values (9, 'HQ', '总部')"));
+            exec(s->set, QStringLiteral("insert into t_Stock (FItemID, FNumber, FName) values (2, '02', '门店')"));
+            exec(s->set, QStringLiteral("insert into t_User (FUserID, FUserName, FManager) values (1, 'clerk', 1)"));
+        }
+    }
+    void TearDown() override { zq::billdata::moduleState() = {}; }
+
+    QString ho() const
+    {
+        const zqtest::SecondServer &remote = zqtest::secondServer();
+        return zq::database::connectionString({remote.server, remote.user, remote.password}, hoDb);
+    }
+
+    static void product(const QString &cs, int id)
+    {
+        exec(cs, QStringLiteral("insert into t_ICItem (FItemID, FNumber, FName, FPurPrice) values (?, 'P00007', '袜子', 10.5)"),
+             {id});
+        exec(cs, QStringLiteral("insert into t_Color (FItemID, FNumber, FColor) values (?, '01', '红')"), {id});
+    }
+
+    // A bill the head office writes: one line of `qty` at `price`, its one
+    // colour row.
+    void hoBill(int id, int kind, const char *no, int orga, int out, int in, const char *qty, const char *price)
+    {
+        exec(ho(), QStringLiteral("insert into ICStockBill (FInterID, FTranType, FBillNo, FDate, FYear, FPeriod, FOrgaID, "
+                                  "FOutStockID, FInStockID, FSumQty, FSumAmount, FDeleted) "
+                                  "values (?, ?, ?, '2026-12-03', 2026, 12, ?, nullif(?, 0), nullif(?, 0), ?::numeric, "
+                                  "round(?::numeric * ?::numeric, 4), 0)"),
+             {id, kind, QString::fromLatin1(no), orga, out, in, QString::fromLatin1(qty), QString::fromLatin1(qty),
+              QString::fromLatin1(price)});
+        exec(ho(), QStringLiteral("insert into ICStockBillEntry (FInterID, FEntryID, FItemID, FRowKey, FQty, FPrice, FAmount, "
+                                  "FRetailPrice, FRetailAmount) values (?, 1, ?, 'k', ?::numeric, ?::numeric, "
+                                  "round(?::numeric * ?::numeric, 4), 99, ?::numeric * 99)"),
+             {id, HoItem, QString::fromLatin1(qty), QString::fromLatin1(price), QString::fromLatin1(qty),
+              QString::fromLatin1(price), QString::fromLatin1(qty)});
+        exec(ho(), QStringLiteral("insert into ICStockBillEntry_1 (FInterID, FItemID, FRowKey, FColor, FSizeID, FQty) "
+                                  "values (?, ?, 'k', '红', 0, ?::numeric)"),
+             {id, HoItem, QString::fromLatin1(qty)});
+    }
+
+    // The store's own windows and till work on its set.
+    static void at(const Store &s)
+    {
+        zq::billdata::moduleState() = {};
+        zq::billdata::InitModule(s.set, 2026, 12);
+    }
+
+    // A bill's grid as its window hands it in: one line of `item` in 红,
+    // its colour row.
+    struct Grid {
+        zq::db::RecordsetPtr lines, cells;
+    };
+    static Grid grid(int item, const char *qty, const char *price)
+    {
+        using zq::db::DataType;
+        Grid g{std::make_shared<zq::db::Recordset>(), std::make_shared<zq::db::Recordset>()};
+        const auto money = [](zq::db::Recordset &rs, const char *name, int scale) {
+            rs.Fields().Append(QString::fromLatin1(name), DataType::Numeric, 0, zq::db::FieldAttribute::MayBeNull, 18, scale);
+        };
+        zq::db::Recordset &l = *g.lines, &c = *g.cells;
+        l.Fields().Append(QStringLiteral("FItemID"), DataType::Integer);
+        l.Fields().Append(QStringLiteral("FRowKey"), DataType::VarChar, 50);
+        for (const char *name : {"FQty", "FZkRate", "FAmount", "FRetailPrice", "FRetailAmount", "FHisPrice"}) money(l, name, 4);
+        money(l, "FPrice", 6);
+        l.Fields().Append(QStringLiteral("FMemo"), DataType::VarChar, 255);
+        l.Open();
+        c.Fields().Append(QStringLiteral("FItemID"), DataType::Integer);
+        c.Fields().Append(QStringLiteral("FRowKey"), DataType::VarChar, 50);
+        c.Fields().Append(QStringLiteral("FSizeID"), DataType::Integer);
+        c.Fields().Append(QStringLiteral("FColor"), DataType::VarChar, 50);
+        c.Fields().Append(QStringLiteral("FColorEntryID"), DataType::Integer);
+        money(c, "FQty", 4);
+        c.Fields().Append(QStringLiteral("FDel"), DataType::Integer);
+        c.Open();
+        const Currency q = Currency::fromString(QString::fromLatin1(qty));
+        const zq::Decimal6 p = zq::Decimal6::fromString(QString::fromLatin1(price));
+        l.AddNew();
+        l["FItemID"] = item;
+        l["FRowKey"] = QStringLiteral("0");
+        l["FQty"] = QVariant::fromValue(q);
+        l["FZkRate"] = QVariant::fromValue(Currency(100));
+        l["FPrice"] = QVariant::fromValue(p);
+        l["FAmount"] = QVariant::fromValue(q * p.toCurrency());
+        l["FRetailPrice"] = QVariant::fromValue(Currency(99));
+        l["FRetailAmount"] = QVariant::fromValue(q * Currency(99));
+        l["FHisPrice"] = QVariant::fromValue(p.toCurrency());
+        l.Update();
+        c.AddNew();
+        c["FItemID"] = item;
+        c["FRowKey"] = QStringLiteral("0");
+        c["FSizeID"] = 0;
+        c["FColor"] = QStringLiteral("红");
+        c["FColorEntryID"] = 1;
+        c["FQty"] = QVariant::fromValue(q);
+        c["FDel"] = 0;
+        c.Update();
+        l.MoveFirst();
+        return g;
+    }
+
+    // The store's opening entered as its purchase window saves it.
+    void opening(const Store &s, const char *qty, const char *price)
+    {
+        at(s);
+        Grid g = grid(Item, qty, price);
+        QString billNo;
+        int id = 0;
+        zq::billdata::PurRkd().SaveData(112, QDate(2026, 12, 2), billNo, Shop, 9, 0, QStringLiteral("期初库存"), Clerk, 0,
+                                        id, g.lines, Currency(), Currency(), g.cells);
+    }
+
+    // The head office's dispatch as its 配货发货单 window saves it: out of
+    // 总仓 to the store's customer, into its row there.
+    void dispatch(const Store &s, const char *qty, const char *price)
+    {
+        zq::billdata::moduleState() = {};
+        zq::billdata::InitModule(ho(), 2026, 12);
+        Grid g = grid(HoItem, qty, price);
+        const int customer = scalar(ho(), QStringLiteral("select FItemID from t_Organization where FNumber = ?"),
+                                    {QString::fromLatin1(s.customer)})
+                                 .toInt();
+        QString billNo;
+        int id = 0;
+        zq::billdata::OtherBill().SaveData(22, QDate(2026, 12, 3), billNo, s.hoStock, QString(), 1, QString(), Clerk, id,
+                                           g.lines, g.cells, customer);
+    }
+
+    // A till's sale of `qty` at 99, at the unit cost the till reads.
+    void sale(const Store &s, const QDate &day, int qty)
+    {
+        at(s);
+        const Currency unit = Currency::fromVariant(
+            scalar(s.set, QStringLiteral("select zq_SaleUnitCost(?, ?::date)"), {Item, day.toString(Qt::ISODate)}));
+        auto lines = exchangetest::saleLine(Item, Currency(qty), Currency(99), unit);
+        const Currency amount = Currency(qty) * Currency(99);
+        zq::billdata::PosData().SaveData(Shop, day, lines, amount, amount, {}, {}, {}, QString(), QString(), {}, 0, Clerk,
+                                         amount, {}, {}, zq::billdata::newGiftRecordset(), {}, false, {}, {}, {},
+                                         QStringLiteral("一号机"), 0, QString());
+    }
+
+    zq::common::HeadOfficeLink link(const Store &s) const
+    {
+        zq::common::HeadOfficeLink l;
+        l.downloadOrgaNo = QString::fromLatin1(s.customer);
+        l.uploadOrgaNo = QString::fromLatin1(s.number);
+        l.acceptSupplier = QStringLiteral("HQ");
+        l.acceptStock = QStringLiteral("02");
+        return l;
+    }
+
+    // The store's exchange as its window runs it: its bills up, then what
+    // the head office sends down.
+    zq::exchange::UploadOutcome run(const Store &s)
+    {
+        const auto up = zq::exchange::uploadStoreBills(s.set, ho(), QString::fromLatin1(s.number), false, {});
+        const auto down = zq::exchange::downloadFromHeadOffice(s.set, ho(), link(s), {false, false, Clerk}, {});
+        EXPECT_TRUE(down.markError.isEmpty()) << down.markError.toStdString();
+        EXPECT_TRUE(down.costError.isEmpty()) << down.costError.toStdString();
+        return up;
+    }
+
+    // The stock by product code, colour and quantity, its value and the
+    // cost of its sales at `end`: in the store's set, or of its row at the
+    // head office.
+    static QString books(const QString &cs, int stock, const char *end = "2026-12-31")
+    {
+        return scalar(cs, QStringLiteral(
+                              "with p as (select ?::date as d, ?::integer as s) "
+                              "select concat_ws(' ', "
+                              " (select string_agg(i.FNumber || '/' || z.FColor || '/' || trim_scale(z.q), ',' order by 1) "
+                              "  from (select FItemID, FColor, sum(FQty) as q from p, zq_StockAt(p.d, p.s) "
+                              "        group by 1, 2 having sum(FQty) <> 0) z join t_ICItem i on i.FItemID = z.FItemID), "
+                              " 'value ' || (select coalesce(trim_scale(sum(FAmount)), 0) from p, zq_StockValueAt(p.d, p.s)), "
+                              " 'cost ' || (select coalesce(trim_scale(sum(FSumCost)), 0) from p, ICStockBill h "
+                              "             where h.FTranType = 99 and h.FDate <= p.d and h.FOutStockID = p.s "
+                              "             and coalesce(h.FDeleted, 0) = 0))"),
+                      {QString::fromLatin1(end), stock})
+            .toString();
+    }
+    // The link as the settings dialog stores it, for the windows.
+    void storeLink(const Store &s) const
+    {
+        const zqtest::SecondServer &remote = zqtest::secondServer();
+        const auto secret = [](const QString &plain) {
+            return zq::crypto::encryptShared(plain, zq::outside::StringCipher::keyText());
+        };
+        const QList<QPair<QString, QString>> settings{
+            {QStringLiteral("Pos.Server"), secret(remote.server)},   {QStringLiteral("Pos.User"), secret(remote.user)},
+            {QStringLiteral("Pos.Pwd"), secret(remote.password)},    {QStringLiteral("Pos.DownLoadDb"), secret(hoDb)},
+            {QStringLiteral("Pos.UpLoadDb"), secret(hoDb)},          {QStringLiteral("DownLoadPp"), secret(QString())},
+            {QStringLiteral("DownLoadOrgaNo"), QString::fromLatin1(s.customer)},
+            {QStringLiteral("UpLoadOrgaNo"), QString::fromLatin1(s.number)},
+            {QStringLiteral("AcceptSupplier"), QStringLiteral("HQ")}, {QStringLiteral("AcceptStock"), QStringLiteral("02")},
+            {QStringLiteral("DontDownLoadInPrice"), QStringLiteral("0")}, {QStringLiteral("UpLoadInitDataOk"), QStringLiteral("1")}};
+        for (const auto &[key, value] : settings) exec(s.set, QStringLiteral("select zq_SetSetting(?, ?)"), {key, value});
+    }
+
+    // What the store's window says at the end of its run: 上传数据 (the
+    // manual upload) or the exchange at login.
+    QString window(const Store &s, bool manual)
+    {
+        storeLink(s);
+        auto &host = zq::exchange::exchangeHost();
+        const zq::exchange::ExchangeHost saved = host;
+        host.connString = [&s] { return s.set; };
+        host.userId = [] { return Clerk; };
+        host.startYear = [] { return 2026; };
+        host.startPeriod = [] { return 12; };
+        host.askForSettings = [](QWidget *) {};
+        host.quitProgram = [] {};
+        MsgBoxHook::clear();
+        if (manual) {
+            zq::exchange::frmUpLoad w;
+            w.Form_Load();
+            w.cmdOK_Click();
+        } else {
+            zq::exchange::frmDownLoad w;
+            w.Form_Load();
+            for (int i = 0; i < 8 && !w.AllowClose; ++i) w.Timer2_Timer();
+        }
+        host = saved;
+        return MsgBoxHook::last().prompt;
+    }
+
+    // The store's sales not yet sent, by number and date, as the run names them.
+    static QStringList unsent(const Store &s)
+    {
+        return zqtest::column(zqtest::testConnection(s.set),
+                              QStringLiteral("select FBillNo || '（' || to_char(FDate, 'YYYY-MM-DD') || '）' from ICStockBill "
+                                             "where FTranType = 99 and coalesce(FUpLoad, 0) = 0 order by FBillNo, FInterID"));
+    }
+
+    // The head office's balances of a month for the store's row there, by
+    // colour and with their value.
+    QString hoBalances(const Store &s, int year, int month) const
+    {
+        return scalar(ho(), QStringLiteral(
+                                "select concat_ws(' ', (select string_agg(FColor || '/' || trim_scale(FBegQty), ',' order by FColor) "
+                                "from ICBal_Entry where FStockID = ? and FYear = ? and FPeriod = ? and FBegQty <> 0), "
+                                "'value ' || (select coalesce(trim_scale(sum(FBegBal)), 0) from ICBal "
+                                "where FStockID = ? and FYear = ? and FPeriod = ?))"),
+                      {s.hoStock, year, month, s.hoStock, year, month})
+            .toString();
+    }
+    // The store's own stock at the end of the day before, in the same form.
+    static QString storeBalances(const Store &s, const char *before)
+    {
+        return scalar(s.set, QStringLiteral(
+                                 "select concat_ws(' ', (select string_agg(FColor || '/' || trim_scale(q), ',' order by FColor) "
+                                 "from (select FColor, sum(FQty) as q from zq_StockAt(?::date - 1, ?) group by 1 "
+                                 "having sum(FQty) <> 0) z), 'value ' || (select coalesce(trim_scale(sum(FAmount)), 0) "
+                                 "from zq_StockValueAt(?::date - 1, ?)))"),
+                      {QString::fromLatin1(before), Shop, QString::fromLatin1(before), Shop})
+            .toString();
+    }
+
+    // What the request's colour window shows under its grid, opened as the
+    // store's request opens it on its own connection to the head office:
+    // colour and pieces of each cell.
+    QStringList replenishWindowFigure(const Store &s) const
+    {
+        zq::replenish::setEntry(ho(), 0, QString(), QString::fromLatin1(s.number));
+        const auto work = zq::replenish::openWorkConnection();
+        zq::billgrid::frmItemDetail_SelColor d;
+        d.init(21, 0, QStringLiteral("袜子"), HoItem, QStringLiteral("1"), true,
+               zq::replenish::storeNameAtHeadOffice(*work), nullptr);
+        d.setShortStockKinds({});
+        d.keepInWorkTable(work.get(), QStringLiteral("k"));
+        d.show();
+        QApplication::processEvents();
+        const zq::ui::FlexGrid &g = *d.stockGrid();
+        QStringList cells;
+        for (int r = 1; r < g.Rows(); ++r)
+            for (int c = 1; c < g.Cols(); ++c)
+                if (!g.TextMatrix(r, c).isEmpty()) cells << g.TextMatrix(r, 0) + QLatin1Char('/') + g.TextMatrix(r, c);
+        d.hide();
+        return cells;
+    }
+
+    QString storeBooks(const Store &s, const char *end = "2026-12-31") const { return books(s.set, Shop, end); }
+    QString hoBooks(const Store &s, const char *end = "2026-12-31") const { return books(ho(), s.hoStock, end); }
+
+    QString hoDb;
+    Store a, b;
+};
+
+// The head office buys 10 at 10.5 into 总仓 and dispatches 3 at 40.6667 to
+// 门店一店 (a bill written without the store it goes to, as by hand) and
+// 6 at 45 to 新店 (in its 配货发货单 window, naming the store). 门店一店
+// holds 4 of its own at 10.5, so its average is 23.4286; each store sells,
+// then runs its exchange. At the head office the goods have left 总仓 once,
+// each store holds what it holds at home, at its value and with its sales
+// costed as it costed them, whatever the head office's own average; a whole
+// re-costing there changes none of it. The replenishment grid's stock of a
+// store is that store's.
+TEST_F(ChainBooks, ADispatchIsTheStoresReceiptAtTheHeadOffice)
+{
+    hoBill(600, 112, "J1", 0, 0, 1, "10", "10.5");
+    hoBill(601, 22, "FH1", 30, 1, 0, "3", "40.6667");
+    dispatch(b, "6", "45");
+    exec(ho(), QStringLiteral("select sp_CacuCost()"));
+    opening(a, "4", "10.5");
+
+    for (const Store *s : {&a, &b}) run(*s);
+    sale(a, QDate(2026, 12, 20), 2);
+    sale(b, QDate(2026, 12, 21), 1);
+    for (const Store *s : {&a, &b}) EXPECT_GE(run(*s).sent, 1);
+
+    EXPECT_EQ(storeBooks(a), QStringLiteral("P00007/红/5 value 117.1429 cost 46.8572"));
+    EXPECT_EQ(storeBooks(b), QStringLiteral("P00007/红/5 value 225 cost 45"));
+    for (const Store *s : {&a, &b}) EXPECT_EQ(hoBooks(*s), storeBooks(*s)) << s->number;
+    EXPECT_EQ(books(ho(), 1), QStringLiteral("P00007/红/1 value 10.5 cost 0"));
+
+    exec(ho(), QStringLiteral("select sp_CacuCost()"));
+    for (const Store *s : {&a, &b}) EXPECT_EQ(hoBooks(*s), storeBooks(*s)) << s->number;
+    // Each dispatch is in one store's books at the head office: the store's
+    // received copy stays home.
+    EXPECT_EQ(zqtest::column(zqtest::testConnection(ho()),
+                             QStringLiteral("select FBillNo || ':' || FInStockID || ':' || FDownLoad from ICStockBill "
+                                            "where FTranType = 22 order by FInterID")),
+              (QStringList{"FH1:7:1", scalar(ho(), QStringLiteral("select FBillNo from ICStockBill where FTranType = 22 "
+                                                                  "and FOrgaID = 31")).toString() + ":8:1"}));
+    EXPECT_EQ(scalar(ho(), QStringLiteral("select count(*) from ICStockBill where FTranType in (12, 112) "
+                                          "and FOriginSet is not null and FRemark is distinct from '期初库存'"))
+                  .toInt(),
+              0);
+    // The replenishment request's colour window at the head office, as the
+    // request of each store opens it: the store's own stock, not the
+    // chain's 11 with 总仓's.
+    for (const Store *s : {&a, &b}) EXPECT_EQ(replenishWindowFigure(*s), QStringList{"红/5"}) << s->number;
+}
+
+// The head office closes December and January while its stores still hold
+// December's sales: 门店一店 twenty of them (its opening went up before),
+// 新店 one of the goods sent to it. Each store's next run takes them all:
+// the head office's balances of January and February for the store are
+// the store's own stock and value, and each window says which bills went
+// into the closed months and from which month the store's balances were
+// carried again, the first fifteen of a long list and the count.
+TEST_F(ChainBooks, AStoresSalesOfMonthsTheHeadOfficeClosedAreTakenAndCarried)
+{
+    hoBill(602, 22, "FH2", 31, 1, 8, "6", "45");
+    opening(a, "30", "10.5");
+    for (const Store *s : {&a, &b}) run(*s);
+    for (int day = 1; day <= 20; ++day) sale(a, QDate(2026, 12, 5 + day % 20), 1);
+    sale(b, QDate(2026, 12, 29), 1);
+    exec(ho(), QStringLiteral("select sp_ClosePeriod()"));
+    exec(ho(), QStringLiteral("select sp_ClosePeriod()"));
+    ASSERT_EQ(scalar(ho(), QStringLiteral("select zq_SettingInt('CurrentPeriod')")).toInt(), 2);
+
+    const QStringList named = unsent(a);
+    ASSERT_EQ(named.size(), 20);
+    const QString carried = QStringLiteral("以下单据的日期在总部已结账的月份，已上传到总部，总部已从2026年12月起重算本店各月的库存结存：\n");
+    EXPECT_EQ(window(a, true), QStringLiteral("上传数据完成！\n\n") + carried + named.mid(0, 15).join(QLatin1Char('\n'))
+                                   + QStringLiteral("\n……共 20 张（以上列出前 15 张）"));
+    const QStringList one = unsent(b);
+    EXPECT_EQ(window(b, false), QStringLiteral("下载数据完成！\n\n") + carried + one.join(QLatin1Char('\n')));
+    for (const Store *s : {&a, &b}) {
+        EXPECT_TRUE(unsent(*s).isEmpty()) << s->number;
+        EXPECT_EQ(hoBalances(*s, 2027, 1), storeBalances(*s, "2027-01-01")) << s->number;
+        EXPECT_EQ(hoBalances(*s, 2027, 2), storeBalances(*s, "2027-02-01")) << s->number;
+        EXPECT_EQ(hoBooks(*s, "2027-02-28"), storeBooks(*s, "2027-02-28")) << s->number;
+    }
+    EXPECT_EQ(hoBalances(a, 2027, 2), QStringLiteral("红/10 value 105"));
+    EXPECT_EQ(hoBalances(b, 2027, 2), QStringLiteral("红/5 value 225"));
+}
+
+// A box lists at most fifteen bills and then their count, in the program's
+// words and in the refusals the server raises alike.
+TEST(BoxList, ShowsAScreenfulAndTheCount)
+{
+    const QString cs = zqtest::freshAccountSet();
+    for (const int n : {1, 15, 16, 53}) {
+        QStringList bills;
+        for (int i = 1; i <= n; ++i) bills << QStringLiteral("pos261230-%1").arg(i, 3, 10, QLatin1Char('0'));
+        const QString shown = zq::common::boxList(bills);
+        EXPECT_EQ(shown.count(QLatin1Char('\n')) + 1, n <= 15 ? n : 16) << n;
+        EXPECT_EQ(shown.endsWith(QStringLiteral("……共 %1 张（以上列出前 15 张）").arg(n)), n > 15) << n;
+        EXPECT_EQ(scalar(cs, QStringLiteral("select zq_BoxList(string_to_array(?, ','))"), {bills.join(QLatin1Char(','))})
+                      .toString(),
+                  shown)
+            << n;
+    }
+}
+
+}  // namespace
