@@ -160,13 +160,15 @@ Group groupStock()
          QStringLiteral("FTranType, FDate"),
          {}},
         // Stock on the first day of a month, by store and product ...
+        // The costing and a product's stock read a few products' opening
+        // of a month: by product, not the month's every store.
         {QStringLiteral("ICBal"),
          {col("FYear", "integer not null"), col("FPeriod", "integer not null"),
           col("FStockID", "integer not null", {C::Store}), col("FItemID", "integer not null", {C::Product}),
           col("FBegQty", MoneyZero), col("FBegPrice", MoneyZero),
           col("FBegBal", MoneyZero)},
          QStringLiteral("FYear, FPeriod, FStockID, FItemID"),
-         {}},
+         {QStringLiteral("create index ix_ICBal_item on ICBal (FItemID, FYear, FPeriod)")}},
         // ... and by colour and size. No unique key: a size-group change of a
         // product may map two sizes onto one, and readers sum.
         {QStringLiteral("ICBal_Entry"),
@@ -175,7 +177,8 @@ Group groupStock()
           col("FColor", "varchar(100) default ''"), col("FSizeID", "integer default 0", {C::Size}),
           col("FBegQty", MoneyZero)},
          {},
-         {QStringLiteral("create index ix_ICBal_Entry_key on ICBal_Entry (FYear, FPeriod, FStockID, FItemID)")}},
+         {QStringLiteral("create index ix_ICBal_Entry_key on ICBal_Entry (FYear, FPeriod, FStockID, FItemID)"),
+          QStringLiteral("create index ix_ICBal_Entry_item on ICBal_Entry (FItemID, FYear, FPeriod)")}},
         // Opening balance owed to (suppliers, class 2) or by (members, class
         // 13; customers, class 1) a partner in a month.
         {QStringLiteral("WLBal"),
