@@ -750,12 +750,18 @@ end $$)SQL"),
         // particular walking every bill of the month, and the cache took such
         // a plan after a few calls of a session, so a clerk's later look-ups
         // of one product read the whole month (1.2 s at a million sale lines
-        // against 15 ms). Planning costs a few milliseconds.
+        // against 15 ms). Planning costs a few milliseconds. The bill tables
+        // a store asks about are read from memory: priced as disk reads at
+        // random (the server's default 4), one store's few hundred bills had
+        // their lines read by a parallel scan of every line of the month
+        // rather than through the bill index (about twice the time at
+        // 200 000 sale lines); the whole chain's plan stays a scan.
         QStringLiteral(R"SQL(
 create or replace function zq_StockQtyRows(p_base date, p_end date, p_stock integer, p_item integer,
     p_color varchar, p_size integer, p_skip_bill integer, p_before_bill integer, p_items integer[] default null)
 returns table (FStockID integer, FItemID integer, FColor varchar, FSizeID integer, FQty numeric, FRedo boolean)
-language plpgsql stable set work_mem = '64MB' set jit = off set plan_cache_mode = force_custom_plan as $$
+language plpgsql stable set work_mem = '64MB' set jit = off set plan_cache_mode = force_custom_plan
+set random_page_cost = 1.1 as $$
 #variable_conflict use_column
 declare
   v_year integer := extract(year from p_base)::integer;
