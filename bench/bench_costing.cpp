@@ -744,9 +744,18 @@ void printRatios(const zqbench::RatioReporter &reporter)
     // time of its own products.
     reporter.ratio(("ten receipts saved at once, the last costed / one alone, " + big + " sale lines").c_str(),
                    "BM_TenReceiptsAtOnce/iterations:3/manual_time", "BM_OneReceipt/iterations:3/manual_time");
-    reporter.ratio(("four stores' uploads of 50 sales at once, the slowest / one alone, " + big + " sale lines").c_str(),
-                   "BM_FourUploadsAtOnce/iterations:3/manual_time", "BM_OneUpload/iterations:3/manual_time",
-                   "within 2x");
+    // Four uploads at once on fewer processors than uploads queue for them:
+    // the pair holds only with one each, and says how many it had.
+    const int cores = zqbench::coresGiven();
+    const std::string uploads = "four stores' uploads of 50 sales at once, the slowest / one alone, " + big +
+                                " sale lines, on " + std::to_string(cores) + " cores";
+    if (cores < kUploaders)
+        zqbench::RatioReporter::summariseNotRun(
+            uploads.c_str(), "within 2x",
+            ("run on " + std::to_string(kUploaders) + " cores or more (taskset) to time uploads side by side").c_str());
+    else
+        reporter.ratio(uploads.c_str(), "BM_FourUploadsAtOnce/iterations:3/manual_time",
+                       "BM_OneUpload/iterations:3/manual_time", "within 2x");
     reporter.byTurns(("one store's stock balance / its bare aggregate, " + big + " sale lines").c_str(),
                      "BM_OneStoreBalance/iterations:3", "within 1.5x");
     reporter.byTurns(("the stock of " + std::to_string(kTypedLines) +

@@ -15,9 +15,10 @@
 // the year, and compared again after each. Then January is closed beside
 // eight tills selling into it back to back against closed alone; a month
 // the tills filled (lent pieces sold, purchase receipts saved) is closed
-// beside them against a bare costing of it beside them, every save told
-// the month was held checked against the time the close held it; and the
-// tills sell alone against beside a receipt removed and restored.
+// beside them against a bare costing of it and its balances beside them,
+// every save told the month was held checked against the time the close
+// held it; and the tills sell alone against beside a receipt removed and
+// restored.
 
 #include "app/appdata.h"
 #include "benchsupport.h"
@@ -783,7 +784,8 @@ BusyClose closeBesideTimedTills(int month, const TillMix &mix = {})
 constexpr int kFillSeconds = 20;
 const char *const kBillTables[] = {"ICStockBill", "ICStockBillEntry", "ICStockBillEntry_1"};
 
-// The bare costing of January 2027 as a careful engineer would write it:
+// The bare costing of January 2027 as a careful engineer would write it
+// (the balances it carries follow, costBare):
 // each product's weighted average cost over the month (its opening value
 // and receipts over its opening quantity and receipts, where that is above
 // 0), written to the month's issue lines, its sales' totals and the
@@ -825,11 +827,40 @@ update t_ICItem i set FPjCost = c.FPrice from bare_cost c
 where c.FYear = 2027 and c.FPeriod = 1 and c.FItemID = i.FItemID and i.FPjCost is distinct from c.FPrice
 )SQL"};
 
+// The rest of what the close does with the month, bare: February 2027's
+// opening balances by store and product at book value and by colour and
+// size, written into the bare side's tables from January's opening (as the
+// close wrote it) and the month's bills, the goods lent out among the
+// issues, as the year's bare months write them.
+QString bareBusyBalances(const char *statement)
+{
+    QString sql = QString::fromLatin1(statement);
+    sql.replace(QStringLiteral("from bare_bal b where"), QStringLiteral("from ICBal b where"))
+        .replace(QStringLiteral("from bare_entry e where"), QStringLiteral("from ICBal_Entry e where"))
+        .replace(QStringLiteral("(99, 'O', -1)"), QStringLiteral("(99, 'O', -1), (27, 'O', -1)"))
+        .replace(QStringLiteral("%NY"), QStringLiteral("2027"))
+        .replace(QStringLiteral("%NM"), QStringLiteral("2"))
+        .replace(QStringLiteral("%Y"), QStringLiteral("2027"))
+        .replace(QStringLiteral("%M"), QStringLiteral("1"))
+        .replace(QStringLiteral("%FROM"), QStringLiteral("2027-01-01"))
+        .replace(QStringLiteral("%END"), QStringLiteral("2027-01-31"));
+    return sql;
+}
+
 void costBare()
 {
     Connection &cn = *g_server->cn;
+    {
+        Transaction t(cn);
+        for (const char *statement : kBareCosting) cn.Execute(QString::fromLatin1(statement));
+        t.commit();
+    }
     Transaction t(cn);
-    for (const char *statement : kBareCosting) cn.Execute(QString::fromLatin1(statement));
+    cn.Execute(QStringLiteral("delete from bare_bal where FYear = 2027 and FPeriod = 2; "
+                              "delete from bare_entry where FYear = 2027 and FPeriod = 2"));
+    // kBareMonth's balances by store and product, then by colour and size.
+    cn.Execute(bareBusyBalances(kBareMonth[1]));
+    cn.Execute(bareBusyBalances(kBareMonth[2]));
     t.commit();
 }
 
@@ -1083,7 +1114,8 @@ const char *const kBackToBackPair = "the year closed month by month / bare compu
 const char *const kBesideTillsPair = "January closed beside eight tills selling back to back / closed alone";
 const char *const kBesideTillsTarget = "within 3x";
 const char *const kStalePair =
-    "a month filled by eight tills (lent pieces, receipts) closed beside them, unanalysed / its bare costing beside them";
+    "a month filled by eight tills (lent pieces, receipts) closed beside them, unanalysed / its bare costing and "
+    "balances beside them";
 const char *const kStaleSavePair = "the tills' slowest save during that close / 3 s";
 const char *const kBigHoldPair = "the month held exclusively by the close of a month of 200 000 sale lines / 3 s";
 const char *const kBigAlonePair = "that close's exclusive hold / the close unprepared's (sp_ClosePeriod alone)";
@@ -1229,17 +1261,17 @@ int run()
     }
 
     // A month as busy tills leave it, closed beside them: within twice the
-    // bare costing of it beside them, and the month held exclusively only
+    // bare costing and balances of it beside them, and the month held exclusively only
     // for a moment.
     BusyClose stale, bareCosting;
     const bool staleOk = timeStaleClose(stale, bareCosting);
-    for (const auto &[name, c] : {std::pair{"the close", &stale}, std::pair{"the bare costing", &bareCosting}})
+    for (const auto &[name, c] : {std::pair{"the close", &stale}, std::pair{"the bare costing and balances", &bareCosting}})
         std::printf("  %s: %.0f ms, the month held exclusively %.0f ms, the slowest save meanwhile %.0f ms; "
                     "%d saves (%d purchase receipts, %d lent pieces sold, %d sold out first), %d told the close held "
                     "the month\n",
                     name, c->closeMs, c->heldMs, c->slowestSaveMs, c->saved, c->receipts, c->lentSold, c->lentRefused,
                     c->toldLater);
-    std::printf("January %d beside %d tills, closed / costed bare: %.0f / %.0f ms, %.2fx (target: within 2x); the "
+    std::printf("January %d beside %d tills, closed / costed and carried bare: %.0f / %.0f ms, %.2fx (target: within 2x); the "
                 "slowest save during the close %.0f ms (target: within 3 s)\n",
                 kYear + 1, kTills, stale.closeMs, bareCosting.closeMs, stale.closeMs / bareCosting.closeMs,
                 stale.slowestSaveMs);

@@ -36,6 +36,7 @@
 #include <string>
 #include <thread>
 #include <pthread.h>
+#include <sched.h>
 #include <vector>
 
 namespace zqbench {
@@ -263,6 +264,16 @@ public:
     std::string notRun;
     std::map<std::string, double> times, counters;
 };
+
+// The processors this run may use (taskset narrows them): a pair of runs
+// side by side against one alone means something only with one each.
+inline int coresGiven()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof(set), &set) != 0) return int(std::thread::hardware_concurrency());
+    return CPU_COUNT(&set);
+}
 
 // ZQ_BENCH_HOLD=1: the fixture's server kept for psql (scripts/server env
 // of the folder printed), nothing timed, until the process is interrupted or

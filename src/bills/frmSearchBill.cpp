@@ -29,6 +29,7 @@
 #include <QSet>
 #include <QVBoxLayout>
 #include <optional>
+#include <vector>
 #include <utility>
 
 namespace zq::bills {
@@ -355,6 +356,32 @@ void frmSearchBill::FillList()
             Flex->setCellBackColor(r, 0, r, Flex->Cols() - 1, SubtotalBack);
         };
 
+        // What each column shows, worked out once: a list of thousands of
+        // bills is filled again after every blank-out, restore and delete.
+        enum class Shown { General, Amount, SumCostOrProfit, CostOrProfit, ProfitRate };
+        struct Column {
+            int field;
+            Shown shown;
+        };
+        static const QSet<QString> amounts = {
+            QStringLiteral("fsumamount"), QStringLiteral("fsumretailamount"), QStringLiteral("foddment"),
+            QStringLiteral("fsettleamount"), QStringLiteral("famount"), QStringLiteral("fretailamount"),
+            QStringLiteral("fgetcash"), QStringLiteral("fgetblank"), QStringLiteral("fgetdyq"),
+            QStringLiteral("fjfexchange")};
+        std::vector<Column> columns;
+        for (int c = 0; c < Flex->Cols(); ++c) {
+            const QString key = Flex->ColKey(c).toLower();
+            Shown shown = Shown::General;
+            if (amounts.contains(key)) shown = Shown::Amount;
+            else if (key == QLatin1String("fsumcost") || key == QLatin1String("fsumprofit")) shown = Shown::SumCostOrProfit;
+            else if (key == QLatin1String("fcost") || key == QLatin1String("fprofit")) shown = Shown::CostOrProfit;
+            else if (key == QLatin1String("fprofitrate")) shown = Shown::ProfitRate;
+            columns.push_back({int(fields.indexOf(key)), shown});
+        }
+        const bool showCosts = costMode();
+        const int rateBaseCol = col(m_showDetail ? "FAmount" : "FSumAmount");
+        const int profitCol = col("FProfit");
+
         int summing = rs->Eof() ? -1 : field("FInterID").toInt();
         for (; !rs->Eof(); rs->MoveNext()) {
             const int interId = field("FInterID").toInt();
@@ -366,38 +393,36 @@ void frmSearchBill::FillList()
             bills.insert(interId);
             const int r = Flex->Rows();
             Flex->setRows(r + 1);
-            for (int c = 0; c < Flex->Cols(); ++c) {
-                const QString key = Flex->ColKey(c).toLower();
-                const int i = fields.indexOf(key);
-                const QVariant value = i < 0 ? QVariant() : fields.Item(i).Value();
-                static const QSet<QString> amounts = {
-                    QStringLiteral("fsumamount"), QStringLiteral("fsumretailamount"), QStringLiteral("foddment"),
-                    QStringLiteral("fsettleamount"), QStringLiteral("famount"), QStringLiteral("fretailamount"),
-                    QStringLiteral("fgetcash"), QStringLiteral("fgetblank"), QStringLiteral("fgetdyq"),
-                    QStringLiteral("fjfexchange")};
+            for (int c = 0; c < int(columns.size()); ++c) {
+                const Column &column = columns[size_t(c)];
+                const QVariant value = column.field < 0 ? QVariant() : fields.Item(column.field).Value();
                 QString text;
-                if (amounts.contains(key)) {
+                switch (column.shown) {
+                case Shown::Amount:
                     if (!value.isNull()) text = common::moneyText(Currency::fromVariant(value));
-                } else if (key == QLatin1String("fsumcost") || key == QLatin1String("fsumprofit")) {
-                    if (costMode() && !value.isNull()) {
+                    break;
+                case Shown::SumCostOrProfit:
+                    if (showCosts && !value.isNull()) {
                         text = common::moneyText(Currency::fromVariant(value));
                         if (!money("FSumAmount").isZero())
                             put(r, "FProfitRate", rateText(money("FSumProfit"), money("FSumAmount")));
                     }
-                } else if (key == QLatin1String("fcost") || key == QLatin1String("fprofit")) {
-                    if (costMode() && !value.isNull()) text = common::moneyText(Currency::fromVariant(value));
-                } else if (key == QLatin1String("fprofitrate")) {
-                    if (costMode()) {
-                        const int baseCol = col(m_showDetail ? "FAmount" : "FSumAmount");
-                        const int profitCol = col("FProfit");
-                        const Currency base = baseCol >= 0 ? Flex->ValueMatrixCurrency(r, baseCol) : Currency();
+                    break;
+                case Shown::CostOrProfit:
+                    if (showCosts && !value.isNull()) text = common::moneyText(Currency::fromVariant(value));
+                    break;
+                case Shown::ProfitRate:
+                    if (showCosts) {
+                        const Currency base = rateBaseCol >= 0 ? Flex->ValueMatrixCurrency(r, rateBaseCol) : Currency();
                         const Currency profit = profitCol >= 0 ? Flex->ValueMatrixCurrency(r, profitCol) : Currency();
                         if (!base.isZero()) text = rateText(profit, base);
                     }
-                } else {
+                    break;
+                case Shown::General:
                     text = generalText(value);
+                    break;
                 }
-                if (!text.isEmpty() || key != QLatin1String("fprofitrate")) Flex->setTextMatrix(r, c, text);
+                if (!text.isEmpty() || column.shown != Shown::ProfitRate) Flex->setTextMatrix(r, c, text);
             }
             const bool live = field("FDeleted").toString().isEmpty();
             if (m_showDetail) {

@@ -12,17 +12,28 @@ Group groupBillGrid()
     g.functions = {
         // Today's stock of a product by colour and size in the stores of that
         // name (every store with p_AllStores 1), the bill being modified left
-        // out (0: none), colour by colour.
+        // out (0: none), colour by colour. One store of the name narrows the
+        // engine to it, as sp_GetICInventory does; none reads nothing; two of
+        // one name are both read and filtered by name after the engine.
         QStringLiteral(R"SQL(
 create or replace function sp_GetStockQty_EditBill(p_ItemID integer, p_StockName varchar, p_InterID integer,
     p_AllStores integer default 0)
 returns table (FColor varchar, FSizeID integer, FQty numeric)
 language plpgsql stable as $$
 #variable_conflict use_column
+declare
+  v_store integer;
 begin
+  if coalesce(p_AllStores, 0) <> 1 then
+    select case when count(*) = 1 then min(v.FItemID) when count(*) = 0 then -1 end into v_store
+    from t_Stock v where v.FName = p_StockName;
+    if v_store = -1 then
+      return;
+    end if;
+  end if;
   return query
   select s.FColor, s.FSizeID, sum(s.FQty)
-  from zq_StockAt(current_date, null, p_ItemID, null, null, nullif(p_InterID, 0)) s
+  from zq_StockAt(current_date, v_store, p_ItemID, null, null, nullif(p_InterID, 0)) s
   join t_Stock st on st.FItemID = s.FStockID
   where st.FName = p_StockName or coalesce(p_AllStores, 0) = 1
   group by s.FColor, s.FSizeID

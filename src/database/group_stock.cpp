@@ -163,13 +163,15 @@ Group groupStock()
          QStringLiteral("FTranType, FDate"),
          {}},
         // Stock on the first day of a month, by store and product ...
+        // The costing and a product's stock read a few products' opening
+        // of a month: by product, not the month's every store.
         {QStringLiteral("ICBal"),
          {col("FYear", "integer not null"), col("FPeriod", "integer not null"),
           col("FStockID", "integer not null", {C::Store}), col("FItemID", "integer not null", {C::Product}),
           col("FBegQty", MoneyZero), col("FBegPrice", MoneyZero),
           col("FBegBal", MoneyZero)},
          QStringLiteral("FYear, FPeriod, FStockID, FItemID"),
-         {}},
+         {QStringLiteral("create index ix_ICBal_item on ICBal (FItemID, FYear, FPeriod)")}},
         // ... and by colour and size. No unique key: a size-group change of a
         // product may map two sizes onto one, and readers sum.
         {QStringLiteral("ICBal_Entry"),
@@ -178,7 +180,8 @@ Group groupStock()
           col("FColor", "varchar(100) default ''"), col("FSizeID", "integer default 0", {C::Size}),
           col("FBegQty", MoneyZero)},
          {},
-         {QStringLiteral("create index ix_ICBal_Entry_key on ICBal_Entry (FYear, FPeriod, FStockID, FItemID)")}},
+         {QStringLiteral("create index ix_ICBal_Entry_key on ICBal_Entry (FYear, FPeriod, FStockID, FItemID)"),
+          QStringLiteral("create index ix_ICBal_Entry_item on ICBal_Entry (FItemID, FYear, FPeriod)")}},
         // Opening balance owed to (suppliers, class 2) or by (members, class
         // 13; customers, class 1) a partner in a month.
         {QStringLiteral("WLBal"),
@@ -758,12 +761,18 @@ end $$)SQL"),
         // particular walking every bill of the month, and the cache took such
         // a plan after a few calls of a session, so a clerk's later look-ups
         // of one product read the whole month (1.2 s at a million sale lines
-        // against 15 ms). Planning costs a few milliseconds.
+        // against 15 ms). Planning costs a few milliseconds. The bill tables
+        // a store asks about are read from memory: priced as disk reads at
+        // random (the server's default 4), one store's few hundred bills had
+        // their lines read by a parallel scan of every line of the month
+        // rather than through the bill index (about twice the time at
+        // 200 000 sale lines); the whole chain's plan stays a scan.
         QStringLiteral(R"SQL(
 create or replace function zq_StockQtyRows(p_base date, p_end date, p_stock integer, p_item integer,
     p_color varchar, p_size integer, p_skip_bill integer, p_before_bill integer, p_items integer[] default null)
 returns table (FStockID integer, FItemID integer, FColor varchar, FSizeID integer, FQty numeric, FRedo boolean)
-language plpgsql stable set work_mem = '64MB' set jit = off set plan_cache_mode = force_custom_plan as $$
+language plpgsql stable set work_mem = '64MB' set jit = off set plan_cache_mode = force_custom_plan
+set random_page_cost = 1.1 as $$
 #variable_conflict use_column
 declare
   v_year integer := extract(year from p_base)::integer;

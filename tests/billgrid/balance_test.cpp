@@ -26,6 +26,67 @@ TEST_F(GridData, StockByColourAndSizeLeavesTheEditedBillOut)
     EXPECT_TRUE(stockRows(item, QStringLiteral("无此仓"), 0).isEmpty());
 }
 
+// The store named narrows the engine to it: the answer is the one of every
+// store's stock filtered by the name, for a sized product, a product
+// without sizes, a bill left out, two stores of one name and a name no
+// store has.
+TEST_F(GridData, OneStoresStockIsEveryStoresFilteredByItsName)
+{
+    const int sized = addProduct(QStringLiteral("S2"), QStringLiteral("10"), {}, {}, sizeGroup);
+    const int plain = addProduct(QStringLiteral("P2"), QStringLiteral("10"));
+    cn->Execute(QStringLiteral("insert into t_Color (FItemID, FColor, FNumber) values (?, '蓝', '01')"), {plain});
+    const int main = addStore(QStringLiteral("总仓")), shop = addStore(QStringLiteral("门店"));
+    const int twinA = addStore(QStringLiteral("双店")), twinB = addStore(QStringLiteral("双店"));
+    addBill(20, 112, main, sized, {{"红", size31, 5}, {"黑", size32, 3}});
+    addBill(21, 125, main, sized, {{"红", size31, 2}});
+    addBill(22, 112, shop, sized, {{"红", size31, 7}, {"红", size32, 1}});
+    addBill(23, 112, twinA, sized, {{"黑", size31, 4}});
+    addBill(24, 112, twinB, sized, {{"黑", size31, 6}});
+    addBill(25, 112, main, plain, {{"蓝", 0, 9}});
+    addBill(26, 99, main, plain, {{"蓝", 0, 4}});
+    addBill(27, 112, shop, plain, {{"蓝", 0, 2}});
+    auto rows = [&](const QString &sql, const QVariantList &values) {
+        QStringList out;
+        for (auto rs = cn->OpenRecordset(sql, values); !rs->Eof(); rs->MoveNext())
+            out << QStringLiteral("%1/%2=%3")
+                       .arg(rs->value(0).toString())
+                       .arg(rs->value(1).toInt() == size31 ? 31 : rs->value(1).toInt() == size32 ? 32 : 0)
+                       .arg(zq::Currency::fromVariant(rs->value(2)).toString());
+        return out;
+    };
+    const QString narrow = QStringLiteral("select * from sp_GetStockQty_EditBill(?, ?, ?)");
+    const QString wide = QStringLiteral(
+        "select s.FColor, s.FSizeID, sum(s.FQty) from zq_StockAt(current_date, null, ?, null, null, nullif(?, 0)) s "
+        "join t_Stock st on st.FItemID = s.FStockID where st.FName = ? "
+        "group by s.FColor, s.FSizeID having sum(s.FQty) <> 0 order by s.FColor, s.FSizeID");
+    struct Case {
+        int item;
+        const char *store;
+        int leaveOut;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {sized, "总仓", 0, {QStringLiteral("黑/32=3"), QStringLiteral("红/31=3")}},
+        {sized, "门店", 0, {QStringLiteral("红/31=7"), QStringLiteral("红/32=1")}},
+        {sized, "总仓", 21, {QStringLiteral("黑/32=3"), QStringLiteral("红/31=5")}},
+        {sized, "双店", 0, {QStringLiteral("黑/31=10")}},
+        {sized, "无此仓", 0, {}},
+        {plain, "总仓", 0, {QStringLiteral("蓝/0=5")}},
+        {plain, "门店", 26, {QStringLiteral("蓝/0=2")}},
+        {plain, "总仓", 25, {QStringLiteral("蓝/0=-4")}},
+    };
+    for (const Case &c : cases) {
+        const QString store = QString::fromUtf8(c.store);
+        const QStringList got = rows(narrow, {c.item, store, c.leaveOut});
+        EXPECT_EQ(got, rows(wide, {c.item, c.leaveOut, store})) << c.store << " " << c.leaveOut;
+        EXPECT_EQ(got, c.expected) << c.store << " " << c.leaveOut;
+    }
+    // Every store at once, as the grid asks it for the chain.
+    EXPECT_EQ(rows(QStringLiteral("select * from sp_GetStockQty_EditBill(?, '', 0, 1)"), {sized}),
+              (QStringList{QStringLiteral("黑/31=10"), QStringLiteral("黑/32=3"), QStringLiteral("红/31=10"),
+                           QStringLiteral("红/32=1")}));
+}
+
 TEST_F(GridData, PartnerBalanceBeforeABillAndAfterIt)
 {
     const int store = addStore(QStringLiteral("总仓"));

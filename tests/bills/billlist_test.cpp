@@ -6,6 +6,8 @@
 #include "bills/frmSearchBill.h"
 #include "bills/frmSearchBill_1.h"
 #include "bills_fixture.h"
+#include "billdata/module.h"
+#include "storebills.h"
 #include "outside/conditionbuilder.h"
 #include "settings/settings.h"
 #include "ui/flexgrid.h"
@@ -15,6 +17,7 @@
 #include <QCheckBox>
 #include <QPointer>
 #include <QLabel>
+#include <QElapsedTimer>
 #include <QRadioButton>
 
 namespace {
@@ -287,6 +290,69 @@ TEST_F(BillList, TheFilterDialogOpensOnAllBillsAndKeepsItsChoices)
     payments.Init(13);
     EXPECT_TRUE(payments.optShowDetail[0]->isChecked());
     EXPECT_FALSE(payments.optShowDetail[1]->isEnabled());
+}
+
+// A list of thousands of receipts comes up, and one of them is blanked out,
+// restored and deleted as the tools do it: each answers in a moment and
+// leaves the bill as told, the list filled again after each. The grid grew
+// a row at a time with every row moved for each one added: the list of
+// 10 000 took 20 s to come up in the sanitizer build.
+TEST_F(BillList, AListOfThousandsComesUpAndItsReceiptIsBlankedOutRestoredAndDeletedInAMoment)
+{
+    exec("insert into t_Stock (FItemID, FNumber, FName, FVirtual) values (7, '07', '门店七', 0) on conflict do nothing");
+    for (const char *table : {"ICStockBillEntry_1", "ICStockBillEntry"})
+        zqtest::exec(cs, QStringLiteral("delete from %1 where FInterID in "
+                                        "(select FInterID from ICStockBill where FTranType = 112)")
+                             .arg(QLatin1String(table)));
+    exec("delete from ICStockBill where FTranType = 112");
+    constexpr int Others = 10000;
+    exec("insert into ICStockBill (FInterID, FTranType, FDate, FYear, FPeriod, FBillNo, FInStockID, FOrgaID, "
+         "FBillerID, FDeleted, FSumQty, FSumAmount) "
+         "select 900000 + i, 112, date '2011-09-01' + i % 4, 2011, 9, 'RX' || i, 7, 9, 1, 0, 2, 10 "
+         "from generate_series(1, ?) i",
+         {Others});
+    exec("insert into ICStockBillEntry (FInterID, FEntryID, FItemID, FRowKey, FQty, FPrice, FAmount) "
+         "select FInterID, 1, 100, '0', 2, 5, 10 from ICStockBill where FBillNo like 'RX%'");
+    exec("insert into ICStockBillEntry_1 (FInterID, FItemID, FRowKey, FColor, FSizeID, FColorEntryID, FQty) "
+         "select FInterID, 100, '0', '红', 300, 1, 2 from ICStockBill where FBillNo like 'RX%'");
+    exec("analyze ICStockBill; analyze ICStockBillEntry; analyze ICStockBillEntry_1");
+    zq::billdata::InitModule(cs, 2011, 9);
+    zqtest::storebills::opening(QDate(2011, 9, 5), 7, {{200, "", 0, "3", "10.5"}}, 1, 9);
+    const int id = scalar("select FInterID from ICStockBill where FTranType = 112 and FBillNo not like 'RX%'").toInt();
+    ASSERT_GT(id, 0);
+    frmSearchBill receipts;
+    receipts.Init(112);
+    QElapsedTimer filling;
+    filling.start();
+    receipts.applyFilter({});
+    EXPECT_LT(filling.elapsed(), 5000);
+    EXPECT_EQ(receipts.lblBillTotal->text(), QStringLiteral("共%1张单据").arg(Others + 1));
+    struct Step {
+        const char *tool;
+        const char *after;   // the bill's FDeleted afterwards, "gone" when erased
+        int listed;          // bills in the list afterwards
+    };
+    for (const Step &step : {Step{"blankout", "1", Others + 1}, Step{"unblankout", "0", Others + 1},
+                             Step{"delete", "gone", Others}}) {
+        receipts.Flex->Select(1, 0);
+        ASSERT_EQ(receipts.Flex->TextMatrix(1, receipts.Flex->ColIndex(QStringLiteral("FInterID"))).toInt(), id);
+        zq::ui::MsgBoxHook::clear();
+        zq::ui::MsgBoxHook::enqueue(zq::ui::mb::Yes);
+        QElapsedTimer timer;
+        timer.start();
+        receipts.actBar->clickTool(QString::fromLatin1(step.tool));
+        EXPECT_LT(timer.elapsed(), 5000) << step.tool;
+        // The question, and nothing after it.
+        EXPECT_EQ(messages().size(), 1) << step.tool << ": " << messages().join(QLatin1Char('|')).toStdString();
+        const QVariant deleted = scalar("select coalesce(FDeleted, 0) from ICStockBill where FInterID = ?", {id});
+        EXPECT_EQ(deleted.isNull() ? QStringLiteral("gone") : deleted.toString(), QString::fromLatin1(step.after))
+            << step.tool;
+        EXPECT_EQ(receipts.lblBillTotal->text(), QStringLiteral("共%1张单据").arg(step.listed)) << step.tool;
+    }
+    EXPECT_EQ(scalar("select count(*) from ICStockBillEntry where FInterID = ?", {id}).toInt(), 0);
+    for (const char *table : {"ICStockBillEntry_1", "ICStockBillEntry"})
+        zqtest::exec(cs, QStringLiteral("delete from %1 where FInterID between 900001 and 999999").arg(QLatin1String(table)));
+    exec("delete from ICStockBill where FBillNo like 'RX%'");
 }
 
 }  // namespace

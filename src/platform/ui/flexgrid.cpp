@@ -351,7 +351,10 @@ struct FlexGrid::Impl {
         if (n < nRows()) {
             rows.erase(rows.begin() + n, rows.end());
         } else {
-            rows.reserve(n);
+            // Lists grow a row at a time: a reserve of exactly n would move
+            // every row again for each one added (a list of thousands of
+            // bills refilled after a blank-out took seconds).
+            if (size_t(n) > rows.capacity()) rows.reserve(std::max(size_t(n), rows.capacity() * 2));
             while (nRows() < n) rows.push_back(makeRow());
         }
         fixedRows = std::min(fixedRows, n);
