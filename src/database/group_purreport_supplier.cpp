@@ -3,11 +3,14 @@
 namespace zq::database {
 
 // The supplier reports' procedures: stock, purchases and sales of the goods
-// bought from each supplier. A product belongs to the supplier its card
-// names (t_ICItem.FSupplierID); products without one belong to none and are
-// left out. Stock and its movements come from the stock engine alone; a user
-// bound to a store counts that store only; without right 702 every amount is
-// null.
+// bought from each supplier. A product's stock, sales and other movements
+// belong to the supplier its card names (t_ICItem.FSupplierID); its
+// purchases and returns to the supplier each bill names, so a receipt from
+// another supplier (which rewrites the card) never carries the month's
+// earlier purchases with it. Products without a card supplier belong to
+// none and are left out. Stock and its movements come from the stock engine
+// alone; a user bound to a store counts that store only; without right 702
+// every amount is null.
 // The two that read the engine's legs themselves are planned for their
 // dates and store on every call, as the engine's own functions are: the
 // legs test the store for null, so a plan cached for no store in particular
@@ -21,9 +24,12 @@ Group groupPurReportSupplier()
         // end of the day before p_FromDate, the range's movements by kind,
         // the stock at the end of p_ToDate. Null arrays: every supplier,
         // every product. Kinds and signs are the engine's (the exchange's
-        // kinds under the local ones). Each row balances: opening +
-        // purchases - returns + other receipts - sales - other issues =
-        // closing, in quantity and (with the adjustments) in amount.
+        // kinds under the local ones). The card supplier's row carries the
+        // stock and every movement but the purchases and returns of other
+        // suppliers' bills, which are rows of those suppliers; a product's
+        // rows together balance: opening + purchases - returns + other
+        // receipts - sales - other issues = closing, in quantity and (with
+        // the adjustments) in amount.
         QString::fromUtf8(R"SQL(
 create or replace function rp_supjxchzb(p_FromDate date, p_ToDate date, p_SupplierIDs integer[],
     p_ItemIDs integer[], p_UserID integer)
@@ -43,12 +49,10 @@ declare
 begin
   return query
   with items as (
-    select i.FItemID as it, s.FItemID as sup, s.FNumber::varchar as supNo, s.FName::varchar as supName,
-           i.FNumber::varchar as num, i.FName::varchar as name, i.FProductNo::varchar as styleNo,
-           i.FUnit::varchar as unit, i.FRetailPrice_1 as retail
+    select i.FItemID as it, i.FSupplierID as card, i.FNumber::varchar as num, i.FName::varchar as name,
+           i.FProductNo::varchar as styleNo, i.FUnit::varchar as unit, i.FRetailPrice_1 as retail
     from t_ICItem i join t_Supplier s on s.FItemID = i.FSupplierID
-    where (p_SupplierIDs is null or s.FItemID = any(p_SupplierIDs))
-      and (p_ItemIDs is null or i.FItemID = any(p_ItemIDs))
+    where (p_ItemIDs is null or i.FItemID = any(p_ItemIDs))
   ), beg as (
     -- A store holding none of a product carries no value of it; what that
     -- moves between stores (sh) shows with the adjustments, so a bound
@@ -66,19 +70,26 @@ begin
       and coalesce(e.FPreSend, 0) <> 0
   ), legs as (
     -- The engine's legs with their signs; the exchange's stored kinds
-    -- under the local kinds they stand for.
+    -- under the local kinds they stand for. A purchase or return line goes
+    -- to its bill's supplier (the card's when the bill names none of this
+    -- set's suppliers).
     select l.FItemID, l.FEntryID, l.FSide, l.FSign * l.FNetQty as q, l.FSign * l.FValue as v, l.FBillAmount,
            case l.FTranType when 12 then 112 when 14 then 114 when 15 then 115 when 25 then 125
                 else l.FTranType end as kind,
-           g.tid is not null as gift
+           g.tid is not null as gift,
+           case when l.FEntryID >= 0 and l.FTranType in (112, 114, 12, 14) then coalesce(bs.FItemID, i.card)
+                else i.card end as sup
     from zq_StockLegs(p_FromDate, p_ToDate, v_store) l
+    join items i on i.it = l.FItemID
+    left join ICStockBill h on l.FEntryID >= 0 and l.FTranType in (112, 114, 12, 14) and h.FInterID = l.FInterID
+    left join t_Supplier bs on bs.FItemID = h.FOrgaID
     left join given g on l.FTranType = 99 and g.tid = l.FLineTid
   ), mv as (
     -- Sales as the sales reports count them: a gift (or goods for points)
     -- was given, not sold, so its pieces leave as other issues, but its
     -- cost is the sales' cost, as in the sales reports and the profit
     -- statement; the takings are the one sales figure.
-    select l.FItemID as it,
+    select l.FItemID as it, l.sup,
       sum(case when l.FEntryID >= 0 and l.kind = 112 then l.q else 0 end) as inQ,
       sum(case when l.FEntryID >= 0 and l.kind = 112 then l.v else 0 end) as inA,
       sum(case when l.FEntryID >= 0 and l.kind = 114 then -l.q else 0 end) as rtnQ,
@@ -92,29 +103,46 @@ begin
       sum(case when l.FSide = 'O' and (l.kind <> 99 or l.gift) then -l.q else 0 end) as qtOutQ,
       sum(case when l.FSide = 'O' and l.kind <> 99 then -l.v else 0 end) as qtOutA
     from legs l
-    group by l.FItemID
+    group by l.FItemID, l.sup
+  ), net as (
+    -- What the product's legs add to its stock, every supplier's together.
+    select m.it, sum(m.inQ - m.rtnQ + m.qtInQ - m.outQ - m.qtOutQ) as q,
+           sum(m.inA - m.rtnA + m.tjA + m.qtInA - m.outA - m.qtOutA) as a
+    from mv m group by m.it
+  ), rowsOf as (
+    select m.it, m.sup from mv m
+    union
+    select i.it, i.card from items i
+    where exists (select 1 from beg where beg.it = i.it) or exists (select 1 from fin where fin.it = i.it)
   )
-  select i.sup, i.supNo, i.supName, i.it, i.num, i.name, i.styleNo, i.unit, i.retail,
-         coalesce(beg.q, 0), case when v_amounts then coalesce(beg.a, 0) end,
+  select s.FItemID, s.FNumber::varchar, s.FName::varchar, i.it, i.num, i.name, i.styleNo, i.unit, i.retail,
+         case when k.own then coalesce(beg.q, 0) else 0 end,
+         case when not v_amounts then null when k.own then coalesce(beg.a, 0) else 0 end,
          coalesce(mv.inQ, 0), case when v_amounts then coalesce(mv.inA, 0) end,
          coalesce(mv.rtnQ, 0), case when v_amounts then coalesce(mv.rtnA, 0) end,
-         case when v_amounts then coalesce(mv.tjA, 0) + coalesce(fin.sh, 0) - coalesce(beg.sh, 0) end,
+         case when not v_amounts then null
+              when k.own then coalesce(mv.tjA, 0) + coalesce(fin.sh, 0) - coalesce(beg.sh, 0)
+              else coalesce(mv.tjA, 0) end,
          coalesce(mv.qtInQ, 0), case when v_amounts then coalesce(mv.qtInA, 0) end,
          coalesce(mv.outQ, 0), case when v_amounts then coalesce(mv.saleA, 0) end,
          case when v_amounts then coalesce(mv.outA, 0) end,
          coalesce(mv.qtOutQ, 0), case when v_amounts then coalesce(mv.qtOutA, 0) end,
-         case when v_same then coalesce(beg.q, 0) + coalesce(mv.inQ - mv.rtnQ + mv.qtInQ - mv.outQ - mv.qtOutQ, 0)
+         case when not k.own then 0
+              when v_same then coalesce(beg.q, 0) + coalesce(net.q, 0)
               else coalesce(fin.q, 0) end,
          case when not v_amounts then null
-              when v_same then coalesce(beg.a, 0) + coalesce(fin.sh, 0) - coalesce(beg.sh, 0)
-                               + coalesce(mv.inA - mv.rtnA + mv.tjA + mv.qtInA - mv.outA - mv.qtOutA, 0)
+              when not k.own then 0
+              when v_same then coalesce(beg.a, 0) + coalesce(fin.sh, 0) - coalesce(beg.sh, 0) + coalesce(net.a, 0)
               else coalesce(fin.a, 0) end
-  from items i
-  left join beg on beg.it = i.it
-  left join mv on mv.it = i.it
-  left join fin on fin.it = i.it
-  where beg.it is not null or mv.it is not null or fin.it is not null
-  order by i.supNo, i.sup, i.num, i.it;
+  from (select r.it, r.sup, r.sup = i0.card as own from rowsOf r join items i0 on i0.it = r.it) k
+  join items i on i.it = k.it
+  join t_Supplier s on s.FItemID = k.sup
+  left join mv on mv.it = k.it and mv.sup = k.sup
+  left join net on net.it = k.it and k.own
+  left join beg on beg.it = k.it and k.own
+  left join fin on fin.it = k.it and k.own
+  where p_SupplierIDs is null or k.sup = any(p_SupplierIDs)
+  order by s.FNumber, s.FItemID, i.num, i.it;
 end $$)SQL"),
 
         // rp_supjxchzb summed per supplier over every product, purchases net
@@ -139,8 +167,8 @@ begin
 end $$)SQL"),
 
         // The purchase lines (112 and the exchange's 12 up, 114 and 14 down)
-        // and the counter sale lines of the suppliers' products in the
-        // range, by date and bill: a purchase at its line's price and
+        // under their bill's supplier and the counter sale lines under the
+        // card's, of the suppliers' products in the range, by date and bill: a purchase at its line's price and
         // amount, a sale at its takings and at the engine's value of what it
         // took from stock; a gift or goods for points with its cost and
         // takings but no quantity sold (given, not sold). Sums to
@@ -168,8 +196,10 @@ begin
          case when l.FTranType = 99 and v_amounts then l.FValue end
   from zq_StockLegs(p_FromDate, p_ToDate, v_store) l
   join t_ICItem i on i.FItemID = l.FItemID
-  join t_Supplier s on s.FItemID = i.FSupplierID
+  join t_Supplier c on c.FItemID = i.FSupplierID
   join ICStockBill h on h.FInterID = l.FInterID
+  left join t_Supplier bs on l.FTranType <> 99 and bs.FItemID = h.FOrgaID
+  join t_Supplier s on s.FItemID = coalesce(bs.FItemID, c.FItemID)
   join ICStockBillEntry e on e.ctid = l.FLineTid
   where l.FTranType in (112, 114, 12, 14, 99) and l.FEntryID >= 0
     and (p_SupplierIDs is null or s.FItemID = any(p_SupplierIDs))
