@@ -281,10 +281,33 @@ end $$)SQL"),
         QStringLiteral(R"SQL(
 create or replace function zq_JoinItemCells(p_items integer[]) returns void language plpgsql as $$
 declare
+  v_tables text[] := array['icstockbillentry_1', 'icinitdata_entry', 'icbal_entry', 'icpd_backdatadetail',
+                           'icpd_dataentry', 'icorderentry_1'];
   v_table text;
+  v_one integer[];
+  v_apart integer[] := array[]::integer[];
+  v_found integer[];
 begin
-  foreach v_table in array array['icstockbillentry_1', 'icinitdata_entry', 'icbal_entry', 'icpd_backdatadetail',
-                                 'icpd_dataentry', 'icorderentry_1'] loop
+  if p_items is not null then
+    -- Only products with rows out of their cell are written: a call that
+    -- moves nothing takes no lock on the stock tables (the exchange calls
+    -- it for every product whose colours it sends).
+    v_one := array(select i.FItemID from t_ICItem i
+                   where i.FItemID = any(p_items) and coalesce(i.FSizeID, 0) = 0
+                     and (select count(distinct c.FColor) from t_Color c
+                          where c.FItemID = i.FItemID and coalesce(c.FColor, '') <> '') <= 1);
+    if cardinality(v_one) = 0 then return; end if;
+    foreach v_table in array v_tables loop
+      execute format($q$select array(select distinct d.FItemID from %I d where d.FItemID = any($1)
+                       and coalesce(d.FSizeID, 0) = 0 and coalesce(d.FColor, '') <> zq_ItemCell(d.FItemID, null))$q$,
+                     v_table)
+        into v_found using v_one;
+      v_apart := v_apart || v_found;
+    end loop;
+    if cardinality(v_apart) = 0 then return; end if;
+    p_items := v_apart;
+  end if;
+  foreach v_table in array v_tables loop
     execute format($f$
       update %I d set FColor = k.cell
       from (select i.FItemID,

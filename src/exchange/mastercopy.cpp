@@ -285,9 +285,9 @@ void writeColours(db::Connection &cn, const QList<QVariantList> &colours, const 
     // A product given its first colour takes its stock into it.
     QStringList items;
     for (int id : std::as_const(given)) items << QString::number(id);
-    if (!items.isEmpty())
-        cn.Execute(QStringLiteral("select zq_JoinItemCells(string_to_array(?, ',')::integer[])"),
-                   {items.join(QLatin1Char(','))});
+    if (items.isEmpty()) return;
+    cn.Execute(QStringLiteral("select zq_JoinItemCells(string_to_array(?, ',')::integer[])"),
+               {items.join(QLatin1Char(','))});
 }
 
 void writeColourList(db::Connection &cn, const QList<QVariantList> &list)
