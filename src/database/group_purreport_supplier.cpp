@@ -24,12 +24,12 @@ Group groupPurReportSupplier()
         // end of the day before p_FromDate, the range's movements by kind,
         // the stock at the end of p_ToDate. Null arrays: every supplier,
         // every product. Kinds and signs are the engine's (the exchange's
-        // kinds under the local ones). The card supplier's row carries the
-        // stock and every movement but the purchases and returns of other
-        // suppliers' bills, which are rows of those suppliers; a product's
-        // rows together balance: opening + purchases - returns + other
-        // receipts - sales - other issues = closing, in quantity and (with
-        // the adjustments) in amount.
+        // kinds under the local ones). The card's supplier's row carries the
+        // stock and every movement but the purchases and returns whose bills
+        // name another supplier, which are rows of those suppliers; a
+        // product's rows together balance: opening + purchases - returns +
+        // other receipts - sales - other issues = closing, in quantity and
+        // (with the adjustments) in amount.
         QString::fromUtf8(R"SQL(
 create or replace function rp_supjxchzb(p_FromDate date, p_ToDate date, p_SupplierIDs integer[],
     p_ItemIDs integer[], p_UserID integer)
@@ -70,26 +70,19 @@ begin
       and coalesce(e.FPreSend, 0) <> 0
   ), legs as (
     -- The engine's legs with their signs; the exchange's stored kinds
-    -- under the local kinds they stand for. A purchase or return line goes
-    -- to its bill's supplier (the card's when the bill names none of this
-    -- set's suppliers).
+    -- under the local kinds they stand for.
     select l.FItemID, l.FEntryID, l.FSide, l.FSign * l.FNetQty as q, l.FSign * l.FValue as v, l.FBillAmount,
            case l.FTranType when 12 then 112 when 14 then 114 when 15 then 115 when 25 then 125
                 else l.FTranType end as kind,
-           g.tid is not null as gift,
-           case when l.FEntryID >= 0 and l.FTranType in (112, 114, 12, 14) then coalesce(bs.FItemID, i.card)
-                else i.card end as sup
+           g.tid is not null as gift
     from zq_StockLegs(p_FromDate, p_ToDate, v_store) l
-    join items i on i.it = l.FItemID
-    left join ICStockBill h on l.FEntryID >= 0 and l.FTranType in (112, 114, 12, 14) and h.FInterID = l.FInterID
-    left join t_Supplier bs on bs.FItemID = h.FOrgaID
     left join given g on l.FTranType = 99 and g.tid = l.FLineTid
   ), mv as (
     -- Sales as the sales reports count them: a gift (or goods for points)
     -- was given, not sold, so its pieces leave as other issues, but its
     -- cost is the sales' cost, as in the sales reports and the profit
     -- statement; the takings are the one sales figure.
-    select l.FItemID as it, l.sup,
+    select l.FItemID as it,
       sum(case when l.FEntryID >= 0 and l.kind = 112 then l.q else 0 end) as inQ,
       sum(case when l.FEntryID >= 0 and l.kind = 112 then l.v else 0 end) as inA,
       sum(case when l.FEntryID >= 0 and l.kind = 114 then -l.q else 0 end) as rtnQ,
@@ -103,46 +96,71 @@ begin
       sum(case when l.FSide = 'O' and (l.kind <> 99 or l.gift) then -l.q else 0 end) as qtOutQ,
       sum(case when l.FSide = 'O' and l.kind <> 99 then -l.v else 0 end) as qtOutA
     from legs l
-    group by l.FItemID, l.sup
-  ), net as (
-    -- What the product's legs add to its stock, every supplier's together.
-    select m.it, sum(m.inQ - m.rtnQ + m.qtInQ - m.outQ - m.qtOutQ) as q,
-           sum(m.inA - m.rtnA + m.tjA + m.qtInA - m.outA - m.qtOutA) as a
-    from mv m group by m.it
-  ), rowsOf as (
-    select m.it, m.sup from mv m
-    union
-    select i.it, i.card from items i
-    where exists (select 1 from beg where beg.it = i.it) or exists (select 1 from fin where fin.it = i.it)
+    group by l.FItemID
+  ), other as (
+    -- The range's purchases and returns whose bill names another of the
+    -- set's suppliers than the product's card, as the engine's legs count
+    -- them (the line's quantity and amount, the header's store): that
+    -- supplier's, and out of the card's row.
+    select e.FItemID as it, h.FOrgaID as sup,
+      sum(case when h.FTranType in (112, 12) then coalesce(e.FQty, 0) else 0 end) as inQ,
+      sum(case when h.FTranType in (112, 12) then coalesce(e.FAmount, 0) else 0 end) as inA,
+      sum(case when h.FTranType in (114, 14) then coalesce(e.FQty, 0) else 0 end) as rtnQ,
+      sum(case when h.FTranType in (114, 14) then coalesce(e.FAmount, 0) else 0 end) as rtnA
+    from ICStockBill h
+    join ICStockBillEntry e on e.FInterID = h.FInterID
+    join t_ICItem i on i.FItemID = e.FItemID
+    join t_Supplier bs on bs.FItemID = h.FOrgaID
+    where h.FTranType in (112, 114, 12, 14) and coalesce(h.FDeleted, 0) = 0
+      and h.FDate between p_FromDate and p_ToDate and coalesce(e.FEntryID, 0) >= 0
+      and (p_ItemIDs is null or i.FItemID = any(p_ItemIDs))
+      and h.FOrgaID <> i.FSupplierID and h.FInStockID is not null and (v_store is null or h.FInStockID = v_store)
+    group by 1, 2
+  ), moved as (
+    select o.it, sum(o.inQ) as inQ, sum(o.inA) as inA, sum(o.rtnQ) as rtnQ, sum(o.rtnA) as rtnA
+    from other o group by o.it
   )
-  select s.FItemID, s.FNumber::varchar, s.FName::varchar, i.it, i.num, i.name, i.styleNo, i.unit, i.retail,
-         case when k.own then coalesce(beg.q, 0) else 0 end,
-         case when not v_amounts then null when k.own then coalesce(beg.a, 0) else 0 end,
-         coalesce(mv.inQ, 0), case when v_amounts then coalesce(mv.inA, 0) end,
-         coalesce(mv.rtnQ, 0), case when v_amounts then coalesce(mv.rtnA, 0) end,
-         case when not v_amounts then null
-              when k.own then coalesce(mv.tjA, 0) + coalesce(fin.sh, 0) - coalesce(beg.sh, 0)
-              else coalesce(mv.tjA, 0) end,
+  -- The legs are read once (mv in one place), so the engine's aggregate
+  -- keeps its parallel plan.
+  select r.* from (
+  select i.card, s.FNumber::varchar as supNo, s.FName::varchar, i.it, i.num, i.name, i.styleNo, i.unit, i.retail,
+         coalesce(beg.q, 0), case when v_amounts then coalesce(beg.a, 0) end,
+         coalesce(mv.inQ, 0) - coalesce(mo.inQ, 0), case when v_amounts then coalesce(mv.inA, 0) - coalesce(mo.inA, 0) end,
+         coalesce(mv.rtnQ, 0) - coalesce(mo.rtnQ, 0),
+         case when v_amounts then coalesce(mv.rtnA, 0) - coalesce(mo.rtnA, 0) end,
+         case when v_amounts then coalesce(mv.tjA, 0) + coalesce(fin.sh, 0) - coalesce(beg.sh, 0) end,
          coalesce(mv.qtInQ, 0), case when v_amounts then coalesce(mv.qtInA, 0) end,
          coalesce(mv.outQ, 0), case when v_amounts then coalesce(mv.saleA, 0) end,
          case when v_amounts then coalesce(mv.outA, 0) end,
          coalesce(mv.qtOutQ, 0), case when v_amounts then coalesce(mv.qtOutA, 0) end,
-         case when not k.own then 0
-              when v_same then coalesce(beg.q, 0) + coalesce(net.q, 0)
+         case when v_same then coalesce(beg.q, 0) + coalesce(mv.inQ - mv.rtnQ + mv.qtInQ - mv.outQ - mv.qtOutQ, 0)
               else coalesce(fin.q, 0) end,
          case when not v_amounts then null
-              when not k.own then 0
-              when v_same then coalesce(beg.a, 0) + coalesce(fin.sh, 0) - coalesce(beg.sh, 0) + coalesce(net.a, 0)
+              when v_same then coalesce(beg.a, 0) + coalesce(fin.sh, 0) - coalesce(beg.sh, 0)
+                               + coalesce(mv.inA - mv.rtnA + mv.tjA + mv.qtInA - mv.outA - mv.qtOutA, 0)
               else coalesce(fin.a, 0) end
-  from (select r.it, r.sup, r.sup = i0.card as own from rowsOf r join items i0 on i0.it = r.it) k
-  join items i on i.it = k.it
-  join t_Supplier s on s.FItemID = k.sup
-  left join mv on mv.it = k.it and mv.sup = k.sup
-  left join net on net.it = k.it and k.own
-  left join beg on beg.it = k.it and k.own
-  left join fin on fin.it = k.it and k.own
-  where p_SupplierIDs is null or k.sup = any(p_SupplierIDs)
-  order by s.FNumber, s.FItemID, i.num, i.it;
+  from items i
+  join t_Supplier s on s.FItemID = i.card
+  left join beg on beg.it = i.it
+  left join mv on mv.it = i.it
+  left join fin on fin.it = i.it
+  left join moved mo on mo.it = i.it
+  where (beg.it is not null or mv.it is not null or fin.it is not null)
+    and (p_SupplierIDs is null or i.card = any(p_SupplierIDs))
+  union all
+  select o.sup, s.FNumber::varchar, s.FName::varchar, i.it, i.num, i.name, i.styleNo, i.unit, i.retail,
+         0, case when v_amounts then 0 end, o.inQ, case when v_amounts then o.inA end,
+         o.rtnQ, case when v_amounts then o.rtnA end, case when v_amounts then 0 end,
+         0, case when v_amounts then 0 end, 0, case when v_amounts then 0 end, case when v_amounts then 0 end,
+         0, case when v_amounts then 0 end, 0, case when v_amounts then 0 end
+  from other o
+  join (select i.FItemID as it, i.FNumber::varchar as num, i.FName::varchar as name,
+               i.FProductNo::varchar as styleNo, i.FUnit::varchar as unit, i.FRetailPrice_1 as retail
+        from t_ICItem i join t_Supplier c on c.FItemID = i.FSupplierID) i on i.it = o.it
+  join t_Supplier s on s.FItemID = o.sup
+  where p_SupplierIDs is null or o.sup = any(p_SupplierIDs)
+  ) r
+  order by r.supNo, r.card, r.num, r.it;
 end $$)SQL"),
 
         // rp_supjxchzb summed per supplier over every product, purchases net
@@ -168,11 +186,12 @@ end $$)SQL"),
 
         // The purchase lines (112 and the exchange's 12 up, 114 and 14 down)
         // under their bill's supplier and the counter sale lines under the
-        // card's, of the suppliers' products in the range, by date and bill: a purchase at its line's price and
-        // amount, a sale at its takings and at the engine's value of what it
-        // took from stock; a gift or goods for points with its cost and
-        // takings but no quantity sold (given, not sold). Sums to
-        // rp_supjxchzb's purchases less returns and sales.
+        // card's, of the suppliers' products in the range, by date and
+        // bill: a purchase at its line's price and amount, a sale at its
+        // takings and at the engine's value of what it took from stock; a
+        // gift or goods for points with its cost and takings but no
+        // quantity sold (given, not sold). Sums to rp_supjxchzb's purchases
+        // less returns and sales.
         QString::fromUtf8(R"SQL(
 create or replace function rp_supjxcmxb(p_FromDate date, p_ToDate date, p_SupplierIDs integer[],
     p_ItemIDs integer[], p_UserID integer)
