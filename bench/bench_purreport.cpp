@@ -48,30 +48,19 @@ group by t7.FName, t4.FItemID, t4.FNumber
 )SQL";
 
 // The supplier summary's figures for March straight from the base month's
-// balances and the bills, by the stock model's kinds, signs and values: the
+// balances and the bills (purchases and returns under their bill's
+// supplier), by the stock model's kinds, signs and values: the
 // exchange's kinds count as the local kinds they stand for, and price
 // adjustments revalue stock under last-purchase-price costing alone (under
 // the monthly average the receipts' own amounts make the cost).
 const char *const kBareSupplierStock = R"SQL(
-select i.FSupplierID, x.it,
-  sum(case when x.d < '2026-03-01' then x.sq else 0 end), sum(case when x.d < '2026-03-01' then x.sv else 0 end),
-  sum(case when x.r and x.k = 112 and x.en >= 0 then x.q else 0 end), sum(case when x.r and x.k = 112 and x.en >= 0 then x.v else 0 end),
-  sum(case when x.r and x.k = 114 and x.en >= 0 then x.q else 0 end), sum(case when x.r and x.k = 114 and x.en >= 0 then x.v else 0 end),
-  sum(case when x.r and x.en < 0 then x.v else 0 end),
-  sum(case when x.r and x.en >= 0 and x.side = 'I' and x.k not in (112, 114) then x.q else 0 end),
-  sum(case when x.r and x.en >= 0 and x.side = 'I' and x.k not in (112, 114) then x.v else 0 end),
-  sum(case when x.r and x.k = 99 then x.q else 0 end), sum(case when x.r and x.k = 99 then x.a else 0 end),
-  sum(case when x.r and x.k = 99 then x.v else 0 end),
-  sum(case when x.r and x.side = 'O' and x.k <> 99 then x.q else 0 end),
-  sum(case when x.r and x.side = 'O' and x.k <> 99 then x.v else 0 end),
-  sum(x.sq), sum(x.sv)
-from (
+with m as (
   select b.FItemID as it, date '2025-12-31' as d, false as r, 0 as k, 0 as en, 'I' as side,
-         b.FBegQty as sq, b.FBegBal as sv, 0::numeric as q, 0::numeric as v, 0::numeric as a
+         b.FBegQty as sq, b.FBegBal as sv, 0::numeric as q, 0::numeric as v, 0::numeric as a, null::integer as org
   from ICBal b where b.FYear = 2026 and b.FPeriod = 1
   union all
-  select l.it, l.d, l.d >= '2026-03-01', l.k, l.en, l.side, l.sign * l.q, l.sign * l.v, l.q, l.v, l.a
-  from (select e.FItemID as it, h.FDate as d, s.kind as k, coalesce(e.FEntryID, 0) as en,
+  select l.it, l.d, l.d >= '2026-03-01', l.k, l.en, l.side, l.sign * l.q, l.sign * l.v, l.q, l.v, l.a, l.org
+  from (select e.FItemID as it, h.FDate as d, s.kind as k, coalesce(e.FEntryID, 0) as en, h.FOrgaID as org,
                case when coalesce(e.FEntryID, 0) < 0 then 'I' else s.side end as side,
                case when coalesce(e.FEntryID, 0) < 0 then 1 else s.sign end as sign,
                case when coalesce(e.FEntryID, 0) < 0 then 0
@@ -93,10 +82,30 @@ from (
           and (coalesce(e.FEntryID, 0) >= 0 or (s.side = 'I' and (select zq_CostStyle()) = 1))
           and case when coalesce(e.FEntryID, 0) < 0 then e.FTjStockID
                    when s.side = 'I' then h.FInStockID else h.FOutStockID end is not null) l
-) x
-join t_ICItem i on i.FItemID = x.it
-join t_Supplier sp on sp.FItemID = i.FSupplierID
-group by i.FSupplierID, x.it
+)
+, y as (
+  -- A purchase or return line under its bill's supplier, the rest under
+  -- the card's, which also holds the closing stock (the rows of e).
+  select case when m.r and m.k in (112, 114) and m.en >= 0 then coalesce(bs.FItemID, i.FSupplierID)
+              else i.FSupplierID end as sup, i.FSupplierID as card, m.*
+  from m join t_ICItem i on i.FItemID = m.it
+  join t_Supplier sp on sp.FItemID = i.FSupplierID
+  left join t_Supplier bs on bs.FItemID = m.org
+)
+select x.s, x.it,
+  sum(case when not x.e and x.d < '2026-03-01' then x.sq else 0 end), sum(case when not x.e and x.d < '2026-03-01' then x.sv else 0 end),
+  sum(case when not x.e and x.r and x.k = 112 and x.en >= 0 then x.q else 0 end), sum(case when not x.e and x.r and x.k = 112 and x.en >= 0 then x.v else 0 end),
+  sum(case when not x.e and x.r and x.k = 114 and x.en >= 0 then x.q else 0 end), sum(case when not x.e and x.r and x.k = 114 and x.en >= 0 then x.v else 0 end),
+  sum(case when not x.e and x.r and x.en < 0 then x.v else 0 end),
+  sum(case when not x.e and x.r and x.en >= 0 and x.side = 'I' and x.k not in (112, 114) then x.q else 0 end),
+  sum(case when not x.e and x.r and x.en >= 0 and x.side = 'I' and x.k not in (112, 114) then x.v else 0 end),
+  sum(case when not x.e and x.r and x.k = 99 then x.q else 0 end), sum(case when not x.e and x.r and x.k = 99 then x.a else 0 end),
+  sum(case when not x.e and x.r and x.k = 99 then x.v else 0 end),
+  sum(case when not x.e and x.r and x.side = 'O' and x.k <> 99 then x.q else 0 end),
+  sum(case when not x.e and x.r and x.side = 'O' and x.k <> 99 then x.v else 0 end),
+  sum(case when x.e then x.sq else 0 end), sum(case when x.e then x.sv else 0 end)
+from (select y.sup as s, false as e, y.* from y union all select y.card, true, y.* from y) x
+group by x.s, x.it
 )SQL";
 
 // Each supplier's opening debt, purchases on credit less returns, payments

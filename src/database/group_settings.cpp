@@ -59,6 +59,17 @@ const Setting Settings[] = {
 const char *const EncipheredKeys[] = {"Pos.Server", "Pos.User", "Pos.Pwd", "Pos.DownLoadDb", "Pos.UpLoadDb",
                                       "DownLoadPp"};
 
+}  // namespace
+
+QStringList settingsDialogKeys()
+{
+    QStringList keys;
+    for (const Setting &s : Settings) keys << QString::fromUtf8(s.key);
+    return keys;
+}
+
+namespace {
+
 struct Report {
     int group;
     int id;

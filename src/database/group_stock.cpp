@@ -279,6 +279,89 @@ begin
   new.FColor := zq_ItemCell(new.FItemID, new.FColor);
   return new;
 end $$)SQL"),
+        // The stored rows of products without sizes of at most one colour
+        // (every such product when p_items is null) put in their one cell,
+        // in every table that holds a product's cells: after a product's
+        // colours change, and once at the upgrade for rows stored before
+        // one rule held.
+        QStringLiteral(R"SQL(
+create or replace function zq_JoinItemCells(p_items integer[]) returns void language plpgsql as $$
+declare
+  v_tables text[] := array['icstockbillentry_1', 'icinitdata_entry', 'icbal_entry', 'icpd_backdatadetail',
+                           'icpd_dataentry', 'icorderentry_1'];
+  v_table text;
+  v_one integer[];
+  v_apart integer[] := array[]::integer[];
+  v_found integer[];
+begin
+  if p_items is not null then
+    -- Only products with rows out of their cell are written: a call that
+    -- moves nothing takes no lock on the stock tables (the exchange calls
+    -- it for every product whose colours it sends).
+    v_one := array(select i.FItemID from t_ICItem i
+                   where i.FItemID = any(p_items) and coalesce(i.FSizeID, 0) = 0
+                     and (select count(distinct c.FColor) from t_Color c
+                          where c.FItemID = i.FItemID and coalesce(c.FColor, '') <> '') <= 1);
+    if cardinality(v_one) = 0 then return; end if;
+    foreach v_table in array v_tables loop
+      execute format($q$select array(select distinct d.FItemID from %I d where d.FItemID = any($1)
+                       and coalesce(d.FSizeID, 0) = 0 and coalesce(d.FColor, '') <> zq_ItemCell(d.FItemID, null))$q$,
+                     v_table)
+        into v_found using v_one;
+      v_apart := v_apart || v_found;
+    end loop;
+    if cardinality(v_apart) = 0 then return; end if;
+    p_items := v_apart;
+  end if;
+  foreach v_table in array v_tables loop
+    execute format($f$
+      update %I d set FColor = k.cell
+      from (select i.FItemID,
+                   coalesce((select min(c.FColor) from t_Color c
+                             where c.FItemID = i.FItemID and coalesce(c.FColor, '') <> ''), '') as cell
+            from t_ICItem i
+            where ($1 is null or i.FItemID = any($1)) and coalesce(i.FSizeID, 0) = 0
+              and (select count(distinct c.FColor) from t_Color c
+                   where c.FItemID = i.FItemID and coalesce(c.FColor, '') <> '') <= 1) k
+      where d.FItemID = k.FItemID and coalesce(d.FSizeID, 0) = 0 and coalesce(d.FColor, '') <> k.cell
+    $f$, v_table) using p_items;
+  end loop;
+end $$)SQL"),
+        // A product's cells after its colours were saved, in the same
+        // transaction: without sizes and of at most one colour, its rows go
+        // into that cell (stock given its first colour follows it); of
+        // several colours, stock left in a cell none of them names cannot
+        // be told apart, and the change is refused naming it.
+        QStringLiteral(R"SQL(
+create or replace function zq_FollowItemCells(p_item integer) returns void language plpgsql as $$
+declare
+  v_held text;
+  v_no text;
+begin
+  if not exists (select 1 from t_ICItem i where i.FItemID = p_item and coalesce(i.FSizeID, 0) = 0) then
+    return;
+  end if;
+  if (select count(distinct c.FColor) from t_Color c where c.FItemID = p_item and coalesce(c.FColor, '') <> '') <= 1 then
+    perform zq_JoinItemCells(array[p_item]);
+    return;
+  end if;
+  select string_agg(format('%s%s %s', coalesce(s.FName || '：', ''),
+                           case when x.col = '' then '无颜色' else x.col end, trim_scale(x.q)), '，'
+                    order by s.FNumber, x.col)
+    into v_held
+  from (select a.FStockID as st, coalesce(a.FColor, '') as col, sum(a.FQty) as q
+        from zq_StockAt(date '2999-12-31', null, p_item) a
+        where coalesce(a.FSizeID, 0) = 0
+          and coalesce(a.FColor, '') not in (select c.FColor from t_Color c
+                                             where c.FItemID = p_item and coalesce(c.FColor, '') <> '')
+        group by 1, 2 having sum(a.FQty) <> 0) x
+  left join t_Stock s on s.FItemID = x.st;
+  if v_held is not null then
+    select coalesce(nullif(i.FProductNo, ''), i.FNumber) into v_no from t_ICItem i where i.FItemID = p_item;
+    raise exception '货号“%”还有不在这些颜色中的库存（%），有多种颜色时无法分辨它们的颜色：请先把这些库存盘点到颜色中，或只设一种颜色。',
+      v_no, v_held;
+  end if;
+end $$)SQL"),
         // The month whose opening balance a stock question starts from: the
         // open month, or the month of the date asked for when that is earlier.
         // Once the initialisation is closed nothing lies before the start
@@ -522,7 +605,8 @@ end $$)SQL"),
                        "referencing old table as zq_old new table as zq_new "
                        "for each statement execute function zq_TrgLineDetail()"),
         // Each stored cell of a product without sizes is the product's one
-        // cell (zq_ItemCell), whoever writes it.
+        // cell (zq_ItemCell), whoever writes it: stock lines, openings,
+        // counts, order and request lines.
         QStringLiteral("create or replace trigger zq_ItemCell before insert or update of FItemID, FColor, FSizeID "
                        "on ICStockBillEntry_1 for each row when (coalesce(new.FSizeID, 0) = 0) "
                        "execute function zq_TrgItemCell()"),
@@ -531,6 +615,11 @@ end $$)SQL"),
                        "execute function zq_TrgItemCell()"),
         QStringLiteral("create or replace trigger zq_ItemCell before insert or update of FItemID, FColor, FSizeID "
                        "on ICPD_DataEntry for each row when (coalesce(new.FSizeID, 0) = 0) "
+                       "execute function zq_TrgItemCell()"),
+        // Orders and the stores' requests too, so that a receipt meets its
+        // order line in one cell.
+        QStringLiteral("create or replace trigger zq_ItemCell before insert or update of FItemID, FColor, FSizeID "
+                       "on ICOrderEntry_1 for each row when (coalesce(new.FSizeID, 0) = 0) "
                        "execute function zq_TrgItemCell()"),
         // Lines stored before the figures existed are summed once; after
         // that a new line starts at 0 rows.

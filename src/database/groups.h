@@ -51,6 +51,9 @@ Group groupOffline();       // an offline counter's download marks, per main acc
 QList<int> seededTemplateKinds();
 QList<QPair<QString, QString>> seededTemplateVariables(int kind);
 
+// The keys of the settings dialog's settings (the store's parameters).
+QStringList settingsDialogKeys();
+
 // The text as a quoted SQL string literal, for seed rows and function bodies
 // written into the schema script (the script has no bound values).
 QString lit(const QString &text);

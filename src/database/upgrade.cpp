@@ -268,22 +268,11 @@ update Vip v set FLastSaleDate = zq_MemberLastSaleDate(v.FVipID, 0)
 // in the product's one cell (zq_ItemCell): its only colour, or '' when it
 // has none; a product of several colours keeps the colours chosen. The
 // balances and freezes are joined with the lines, so that no figure is
-// summed from two cells. A joined set is left as it is.
+// summed from two cells, and the order and request lines, so that a
+// receipt meets its order line. A joined set is left as it is.
 void joinProductCells(AdminSession &s)
 {
-    for (const char *table : {"ICStockBillEntry_1", "ICInitData_Entry", "ICBal_Entry", "ICPD_BackDataDetail",
-                              "ICPD_DataEntry"})
-        s.exec(QStringLiteral(R"SQL(
-update %1 d set FColor = k.cell
-from (select i.FItemID,
-             coalesce((select min(c.FColor) from t_Color c
-                       where c.FItemID = i.FItemID and coalesce(c.FColor, '') <> ''), '') as cell
-      from t_ICItem i
-      where coalesce(i.FSizeID, 0) = 0
-        and (select count(distinct c.FColor) from t_Color c
-             where c.FItemID = i.FItemID and coalesce(c.FColor, '') <> '') <= 1) k
-where d.FItemID = k.FItemID and coalesce(d.FSizeID, 0) = 0 and coalesce(d.FColor, '') <> k.cell
-)SQL").arg(QLatin1String(table)));
+    s.exec(QStringLiteral("select zq_JoinItemCells(null)"));
 }
 
 // Segment by segment as numbers; a missing or unreadable segment counts as 0.

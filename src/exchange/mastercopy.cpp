@@ -271,6 +271,7 @@ void writeColours(db::Connection &cn, const QList<QVariantList> &colours, const 
     KeyedRows out(tableInfo(cn, QStringLiteral("t_Color")),
                   {QStringLiteral("fitemid"), QStringLiteral("fnumber"), QStringLiteral("fcolor"), QStringLiteral("fedittime")},
                   {QStringLiteral("fitemid"), QStringLiteral("fcolor")});
+    QSet<int> given;
     for (const QVariantList &r : colours) {
         const auto item = ids.products.constFind(r[0].toString());
         if (item == ids.products.cend()) continue;
@@ -278,8 +279,15 @@ void writeColours(db::Connection &cn, const QList<QVariantList> &colours, const 
                                                   {QStringLiteral("fnumber"), r[1].toString()},
                                                   {QStringLiteral("fcolor"), r[2].toString()},
                                                   {QStringLiteral("fedittime"), ids.now}});
+        given.insert(*item);
     }
     out.write(cn);
+    // A product given its first colour takes its stock into it.
+    QStringList items;
+    for (int id : std::as_const(given)) items << QString::number(id);
+    if (items.isEmpty()) return;
+    cn.Execute(QStringLiteral("select zq_JoinItemCells(string_to_array(?, ',')::integer[])"),
+               {items.join(QLatin1Char(','))});
 }
 
 void writeColourList(db::Connection &cn, const QList<QVariantList> &list)

@@ -174,6 +174,9 @@ void ItemData::prepare(const ui::FlexGrid &flex, const Companions &with)
                 cn.Execute(QStringLiteral("insert into t_Color (FItemID, FNumber, FColor, FEditTime) "
                                           "values (?, ?, ?, localtimestamp(0))"),
                            {itemId, c.number, c.name});
+            // The product's stock cells follow its colours in the same
+            // save, or the save is refused naming the stock they would lose.
+            cn.Execute(QStringLiteral("select zq_FollowItemCells(?)"), {itemId});
         }
         if (!with.picturePath.isEmpty())
             cn.Execute(QStringLiteral("insert into t_icitem_Picture (FItemID, FPicture, FPicPath, FMemo) values (?, ?, ?, '')"),

@@ -2,6 +2,7 @@
 
 #include "billdata/module.h"
 #include "billdata/stockbill.h"
+#include "billgrid/module.h"
 #include "com/registry.h"
 #include "common/columnlimits.h"
 #include "common/puryear.h"
@@ -174,6 +175,26 @@ QString POrderBill::SaveData(db::Connection &cn, const QDate &BillDate, QString 
                 zq::raise(QStringLiteral("第%1行货号“%2”的颜色尺码明细已丢失，请重新输入尺码数量后再保存！")
                               .arg(lost->value(0).toInt() + 1)
                               .arg(lost->value(1).toString()));
+
+            // A line of a product without sizes of several colours stands
+            // in the colours chosen; pieces in none cannot be sent.
+            auto unchosen = c.OpenRecordset(
+                QStringLiteral("select e.FEntryID, t.FProductNo from ICOrderEntry e "
+                               "join t_ICItem t on t.FItemID = e.FItemID "
+                               "where e.FInterID = ? and %1 and (e.FQty <> coalesce(("
+                               "select sum(d.FQty) from tmp_BillDetail d where d.FID = ? "
+                               "and d.FItemIDKey = e.FItemIDKey and d.FItemID = e.FItemID "
+                               "and coalesce(d.FSizeID, 0) = 0 and btrim(coalesce(d.FColor, '')) <> ''), 0) "
+                               "or exists (select 1 from tmp_BillDetail d where d.FID = ? "
+                               "and d.FItemIDKey = e.FItemIDKey and d.FItemID = e.FItemID "
+                               "and btrim(coalesce(d.FColor, '')) = '' and d.FQty <> 0)) "
+                               "order by e.FEntryID limit 1")
+                    .arg(billgrid::ChoosesColourSql(QStringLiteral("e.FItemID"))),
+                {interId, BillKey, BillKey});
+            if (!unchosen->Eof())
+                zq::raise(QStringLiteral("第%1行的数量没有选择颜色：货号“%2”有多种颜色，请在数量上按回车，按颜色输入数量！")
+                              .arg(unchosen->value(0).toInt() + 1)
+                              .arg(unchosen->value(1).toString()));
 
             // The colour and size rows the window keeps under its work key;
             // one row of the whole quantity for a line without any.

@@ -16,6 +16,7 @@
 #include "vb/vb.h"
 
 #include <QResizeEvent>
+#include <QSet>
 
 namespace zq::replenish {
 
@@ -166,6 +167,8 @@ void PurOrderBill::FillData(db::RecordsetPtr &rs)
     g->setRedraw(false);
     g->setRows(2);
     int line = 1, lastInterId = 0;
+    // The request's products without sizes that choose their colour.
+    QSet<int> choosing;
     try {
         for (; rs && !rs->Eof(); rs->MoveNext()) {
             const int interId = rs->value("FInterID").toInt();
@@ -176,10 +179,18 @@ void PurOrderBill::FillData(db::RecordsetPtr &rs)
                     db::Connection &cn = work();
                     db::Transaction transaction(cn);
                     cn.Execute(QStringLiteral("delete from tmp_BillDetail where FID = ?"), {m_workKey});
+                    choosing.clear();
+                    for (auto c = cn.OpenRecordset(QStringLiteral("select distinct e.FItemID from ICOrderEntry e "
+                                                                  "where e.FInterID = ? and %1")
+                                                       .arg(billgrid::ChoosesColourSql(QStringLiteral("e.FItemID"))),
+                                                   {interId});
+                         !c->Eof(); c->MoveNext())
+                        choosing.insert(c->value(0).toInt());
                     cn.Execute(
                         QStringLiteral("insert into tmp_BillDetail (FID, FItemID, FItemIDKey, FColor, FEntryID, "
                                        "FSizeID, FQty) select ?, FItemID, FItemIDKey, FColor, FColorEntryID, FSizeID, "
-                                       "FQty from ICOrderEntry_1 where FInterID = ? and coalesce(FSizeID, 0) > 0"),
+                                       "FQty from ICOrderEntry_1 where FInterID = ? and (coalesce(FSizeID, 0) > 0 or %1)")
+                            .arg(billgrid::ChoosesColourSql(QStringLiteral("ICOrderEntry_1.FItemID"))),
                         {m_workKey, interId});
                     transaction.commit();
                 });
@@ -190,6 +201,7 @@ void PurOrderBill::FillData(db::RecordsetPtr &rs)
                 const QString key = g->ColKey(c).toLower();
                 if (key == QLatin1String("fasksize")) {
                     if (rs->value("FSizeID").toInt() > 0) g->setTextMatrix(line, c, QStringLiteral("1"));
+                    else if (choosing.contains(rs->value("FItemID").toInt())) g->setTextMatrix(line, c, QStringLiteral("2"));
                     continue;
                 }
                 const QVariant v = rs->value(g->ColKey(c));
@@ -291,15 +303,17 @@ void PurOrderBill::fillPaper(ui::FlexGrid &paper)
              !rs->Eof(); rs->MoveNext())
             sizes.push_back({rs->value(0).toInt(), rs->value(1).toString()});
     }
-    // The colour and size rows of the sized lines, by line key.
+    // The colour and size rows of the sized lines and the colour rows of
+    // those choosing their colour, by line key.
     struct SizeQty {
         QString color, size;
         Currency qty;
     };
     QMap<QString, std::vector<SizeQty>> detail;
     for (auto rs = cn.OpenRecordset(
-             QStringLiteral("select d.FItemIDKey, coalesce(d.FColor, ''), t.FName, d.FQty from tmp_BillDetail d "
-                            "join t_Size t on t.FItemID = d.FSizeID where d.FID = ? and d.FQty <> 0 "
+             QStringLiteral("select d.FItemIDKey, coalesce(d.FColor, ''), coalesce(t.FName, ''), d.FQty "
+                            "from tmp_BillDetail d left join t_Size t on t.FItemID = d.FSizeID "
+                            "where d.FID = ? and d.FQty <> 0 and (t.FItemID is not null or coalesce(d.FSizeID, 0) = 0) "
                             "order by d.FItemIDKey, d.FEntryID, d.FColor, t.FNumber, t.FItemID"),
              {m_workKey});
          !rs->Eof(); rs->MoveNext())
@@ -442,7 +456,9 @@ void PurOrderBill::fillProduct(int row, int itemId)
     zq::retryOnLock([&] {
         db::Connection cn(m_connString);
         item = cn.OpenRecordset(QStringLiteral("select FItemID, FProductNo, FName, FPurYear, FQuarter, FRetailPrice_1, "
-                                               "FUnit, FSizeID from t_icitem where FItemID = ? and coalesce(FDel, 0) = 0"),
+                                               "FUnit, case when coalesce(FSizeID, 0) > 0 then 1 when %1 then 2 else 0 end "
+                                               "as FAsk from t_icitem where FItemID = ? and coalesce(FDel, 0) = 0")
+                                    .arg(billgrid::ChoosesColourSql(QStringLiteral("t_icitem.FItemID"))),
                                 {itemId});
     });
     for (int c = col("FProductNo"); c < g->Cols(); ++c) g->setTextMatrix(row, c, QString());
@@ -458,7 +474,7 @@ void PurOrderBill::fillProduct(int row, int itemId)
     g->setTextMatrix(row, col("FAmount"), FormatAmount(Currency()));
     g->setTextMatrix(row, col("FUnit"), textOf(item->value("FUnit")));
     g->setTextMatrix(row, col("FItemID"), QString::number(itemId));
-    if (item->value("FSizeID").toInt() > 0) g->setTextMatrix(row, col("FAskSize"), QStringLiteral("1"));
+    if (const int ask = item->value("FAsk").toInt()) g->setTextMatrix(row, col("FAskSize"), QString::number(ask));
     g->setTextMatrix(row, col("FItemIDKey"), billgrid::GetNewRowKey(itemId, nullptr));
     m_enteredCellText = g->TextMatrix(row, g->Col());
 }

@@ -180,3 +180,27 @@ TEST_F(Orders, AnOrderWithoutLinesIsStoredButNotListed)
 }
 
 }  // namespace
+
+namespace {
+
+// An order line of a product without sizes of one colour, handed no
+// colours, stands in that colour, as its receipts do: part received it is
+// open for the rest, received in full it is open no more.
+TEST_F(Orders, AnOrderOfAOneColourProductReceivedInFullIsClosed)
+{
+    exec("insert into t_Color (FItemID, FNumber, FColor) values (200, '01', '白')");
+    int id = 0;
+    QString billNo;
+    ASSERT_EQ(order.SaveData(11, QDate(2011, 9, 1), billNo, 9, QString(), 1, id, lines({"200 k2 5 5"}), Currency(), 5,
+                             cells({})),
+              QStringLiteral("True"));
+    EXPECT_EQ(column("select FColor || '/' || trim_scale(FQty) from ICOrderEntry_1 where FInterID = ?", {id}),
+              QStringList{"白/5"});
+    const char *open = "select FColor || ' ' || trim_scale(FQty) from Rp_UnCplOrderMxb(9, 1)";
+    bill(50, 112, "2011-09-02", 1, 0, {"200 2 5"});
+    EXPECT_EQ(column(open), QStringList{"白 3"});
+    bill(51, 112, "2011-09-03", 1, 0, {"200 3 5"});
+    EXPECT_EQ(column(open), QStringList());
+}
+
+}  // namespace

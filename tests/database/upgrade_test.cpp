@@ -543,16 +543,16 @@ TEST(Upgrade, MembersLastPurchaseDatesFollowTheirSalesInForce)
 
 // Cells of a product without sizes stored apart before one rule held (the
 // bills without colour, the till with its barcode's) are joined in the
-// product's one cell, in the lines, the balances and the freezes; a product
-// of two colours keeps the colours chosen, a sized one its cells, and a
-// joined set stays as it is.
+// product's one cell, in the lines, the balances, the freezes and the order
+// lines; a product of two colours keeps the colours chosen, a sized one its
+// cells, and a joined set stays as it is.
 TEST(Upgrade, SplitCellsOfAProductWithoutSizesJoinInItsOneCell)
 {
     QString db;
     zqtest::freshAccountSet(&db);
     AdminSession s({}, db);
     // Stored as the older program wrote them, no rule in between.
-    for (const char *table : {"ICStockBillEntry_1", "ICInitData_Entry", "ICPD_DataEntry"})
+    for (const char *table : {"ICStockBillEntry_1", "ICInitData_Entry", "ICPD_DataEntry", "ICOrderEntry_1"})
         s.exec(QStringLiteral("drop trigger zq_ItemCell on %1").arg(QLatin1String(table)));
     s.exec(QStringLiteral("insert into t_ICItem (FItemID, FNumber, FName, FProductNo, FSizeID) values "
                           "(200, '01.200', '袜子', 'B200', 0), (201, '01.201', '围巾', 'B201', 0), "
@@ -575,6 +575,11 @@ TEST(Upgrade, SplitCellsOfAProductWithoutSizesJoinInItsOneCell)
                           "(9, 200, '', 0, 29), (9, 200, '黑', 0, -3)"));
     s.exec(QStringLiteral("insert into ICPD_DataEntry (FInterID, FItemID, FRowKey, FColor, FSizeID, FQty) values "
                           "(9, 200, 'x', '', 0, 26)"));
+    // An order's lines without colour, its receipts in the product's one.
+    s.exec(QStringLiteral("insert into ICOrderEntry_1 (FInterID, FItemID, FRowKey, FColor, FSizeID, FQty) values "
+                          "(5, 200, 'a', '', 0, 5), (5, 201, 'b', '', 0, 2), (5, 100, 'd', '黑', 301, 1)"));
+    const QString ordered = QStringLiteral("select string_agg(FItemID || ':' || FColor, ',' order by FItemID) "
+                                           "from ICOrderEntry_1 where FInterID = 5");
     const QString cells = QStringLiteral(
         "select string_agg(FStockID || ':' || FItemID || ':' || FColor || ':' || FSizeID || ':' || trim_scale(FQty), ',' "
         "order by FStockID, FItemID, FColor, FSizeID) from zq_StockAt('2026-12-31')");
@@ -590,6 +595,7 @@ TEST(Upgrade, SplitCellsOfAProductWithoutSizesJoinInItsOneCell)
                   QStringLiteral("7:100:黑:301:1,7:200:黑:0:26,7:201::0:5,7:201:红:0:-1,7:202::0:3,8:200:黑:0:5"))
             << run;
         EXPECT_EQ(probeValue(s, freeze), QStringLiteral("黑:26:26")) << run;
+        EXPECT_EQ(probeValue(s, ordered), QStringLiteral("100:黑,200:黑,201:")) << run;
     }
     // What is stored after the upgrade goes to the one cell by itself.
     s.exec(QStringLiteral("insert into ICStockBillEntry_1 (FInterID, FItemID, FRowKey, FColor, FSizeID, FQty) values "

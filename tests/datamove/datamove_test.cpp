@@ -7,6 +7,8 @@
 
 #include "datamove.h"
 #include "billdata/module.h"
+#include "billgrid/barcode.h"
+#include "billgrid/module.h"
 #include "frmImportBill.h"
 
 #include "core/error.h"
@@ -26,6 +28,7 @@
 
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QLabel>
 #include <QRadioButton>
 #include <QTimer>
 
@@ -484,6 +487,74 @@ TEST_F(DataMoveTest, MembersWithGroupsAndPoints)
     EXPECT_EQ(scalar(dst, QStringLiteral("select FOwner from Vip where FVipNo = 'V002'")).toString(), QStringLiteral("王五"));
 }
 
+// A store moved into a fresh set sells at once: a scan there finds the
+// product by its barcode, in the barcode's colour, at its price and its
+// special price, a member's card takes the member's group, and the split
+// rules, points rates, promotions, till settings and parameters are the
+// export side's. A barcode only the import side had goes, as colours do.
+TEST_F(DataMoveTest, AMovedSetSellsByScanning)
+{
+    seedProducts();
+    exec(src, QStringLiteral(
+        "update t_ICItem set FProductNo = FNumber, FRetailPrice_1 = 99.5, FVipPrice = 88;"
+        "insert into t_ICItem_BarCode (FItemID, FBarCode, FColor, FSizeID, FProductNo) values "
+        "(1001, '6921000', '蓝', 0, 'P1'), (1002, '6921001', '', 0, 'P2');"
+        "insert into t_icitem_barcode_split (FOrder, FProductNoFrom, FProductNoLen, FColorFrom, FColorLen, "
+        "FSizeFrom, FSizeLen, FSumLen) values (1, 1, 2, 3, 2, 0, 0, 4);"
+        "insert into VipJfRate (FFromDate, FToDate, FJfRate) values ('2026-01-01', '2099-12-31', 2);"
+        "insert into t_CxStyle_1 (FCxStyleName, FStockName, FFromDate, FToDate, FItemID, FYhPrice) values "
+        "('周末特价', '(全部专卖店)', '2026-01-01', '2099-12-31', 1001, 79);"
+        "insert into PosParaSet (FStockID, FMachine, FPrintFmt_1, FMoneyBox) values (0, 'POS1', '小票', 1);"
+        "insert into VipGroup (FGroupName, FZkRate) values ('金卡', 90);"
+        "insert into Vip (FVipID, FVipNo, FOwner, FVipGroupID) select 1, 'V001', '李四', FGroupID from VipGroup where FGroupName = '金卡';"
+        "delete from t_systemprofile where lower(FKey) in ('limitzerostock', 'jfrate', 'currentyear');"
+        "insert into t_systemprofile (FKey, FValue) values ('LimitZeroStock', '1'), ('JFRATE', '5'), "
+        "('CurrentYear', '2031')"));
+    exec(dst, QStringLiteral("insert into t_ICItem_BarCode (FItemID, FBarCode) values (900, '6921000')"));
+    const QString year = scalar(dst, QStringLiteral("select FValue from t_systemprofile where FKey = 'CurrentYear'")).toString();
+
+    const RunResult r = move(false);
+    ASSERT_FALSE(r.refused);
+    EXPECT_EQ(r.barcodes, 2);
+
+    zq::billgrid::SetConnString(dst);
+    auto scan = zq::billgrid::ReadSaleScan(QStringLiteral("6921000"), QStringLiteral("6921000"), QString(), QString(),
+                                           QStringLiteral("总店"));
+    ASSERT_FALSE(scan->Eof()) << "the scan finds nothing in the moved set";
+    EXPECT_EQ(scan->value("FScanItemID").toInt(), 1001);
+    EXPECT_EQ(scan->value("FScanColor").toString(), QStringLiteral("蓝"));
+    EXPECT_EQ(scan->value("FProductNo").toString(), QStringLiteral("P1"));
+    EXPECT_EQ(zq::Currency::fromVariant(scan->value("FRetailPrice_1")).toString(), QStringLiteral("99.5"));
+    EXPECT_EQ(zq::Currency::fromVariant(scan->value("FPrice_Sdyh")).toString(), QStringLiteral("79"));
+    zq::db::Connection moved(dst);
+    const auto row = zq::billgrid::FindBarCodeRow(moved, QStringLiteral("6921001"), zq::billgrid::DecodeOrder::Scanning);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->itemId, 1002);
+
+    const struct {
+        const char *what, *sql;
+    } same[] = {
+        {"barcodes", "select FBarCode, FItemID, FColor from t_ICItem_BarCode order by 1"},
+        {"prices", "select FItemID, FRetailPrice_1, FVipPrice from t_ICItem where FItemID > 1000 order by 1"},
+        {"members", "select v.FVipNo, v.FOwner, g.FGroupName, g.FZkRate from Vip v join VipGroup g on g.FGroupID = v.FVipGroupID"},
+        {"split rules", "select FOrder, FProductNoLen, FColorFrom, FColorLen, FSumLen from t_icitem_barcode_split"},
+        {"points rates", "select FFromDate, FToDate, FJfRate from VipJfRate"},
+        {"promotions", "select FCxStyleName, FStockName, FItemID, FYhPrice from t_CxStyle_1"},
+        {"till settings", "select FStockID, FMachine, FPrintFmt_1, FMoneyBox from PosParaSet"},
+        {"parameters", "select lower(FKey), FValue from t_systemprofile where lower(FKey) in ('limitzerostock', 'jfrate') "
+                       "order by 1"},
+    };
+    for (const auto &c : same) {
+        SCOPED_TRACE(c.what);
+        const QStringList there = rows(dst, QString::fromUtf8(c.sql));
+        EXPECT_FALSE(there.isEmpty());
+        EXPECT_EQ(there, rows(src, QString::fromUtf8(c.sql)));
+    }
+    EXPECT_EQ(scalar(dst, QStringLiteral("select count(*) from t_systemprofile where lower(FKey) = 'jfrate'")).toInt(), 1);
+    EXPECT_EQ(scalar(dst, QStringLiteral("select FValue from t_systemprofile where FKey = 'CurrentYear'")).toString(), year)
+        << "the month comes only with the opening";
+}
+
 // Users arrive with every column (store binding, limits, the password's
 // bytes) and log in with their passwords; rights are replaced with them.
 TEST_F(DataMoveTest, UsersLogInWithTheirPasswordsAndStores)
@@ -582,6 +653,7 @@ TEST_F(DataMoveTest, WindowRunsAndKeepsItsBoxes)
     EXPECT_EQ(w.windowTitle(), QStringLiteral("前后台数据迁移工具"));
     EXPECT_TRUE(w.opt[0]->isChecked());
     EXPECT_FALSE(w.chkAll->isChecked());
+    EXPECT_EQ(w.lblContents->text(), movedContents());
     EXPECT_EQ(w.dtpFromDate->date(), QDate::currentDate());
     const Side *sides[] = {&from, &to};
     for (int i = 0; i < 2; ++i) {
@@ -637,6 +709,7 @@ TEST(DataMoveTool, HelpIsPrintedOnTheConsole)
         EXPECT_EQ(h.code, 0) << option << h.err.toStdString();
         EXPECT_TRUE(h.out.contains(QStringLiteral("迁移"))) << h.out.toStdString();
         EXPECT_TRUE(h.out.contains(QStringLiteral("--help"))) << h.out.toStdString();
+        EXPECT_TRUE(h.out.contains(movedContents())) << "what moves: " << h.out.toStdString();
     }
 }
 

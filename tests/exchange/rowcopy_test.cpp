@@ -118,4 +118,38 @@ TEST(MasterCopy, LargeDecimalsAndOddTextsArriveExactlyEitherWay)
               QStringLiteral("12345678901234.5678|") + odd);
 }
 
+// The head office gives a product without sizes its first colour: the
+// store's stock of it, held without colour, goes into that colour as the
+// colour arrives, so the store's next sale meets it in one cell.
+TEST(MasterCopy, AFirstColourSentTakesTheStoresStockIntoIt)
+{
+    const QString sender = zqtest::freshAccountSet();
+    const QString receiver = zqtest::freshAccountSet();
+    for (const QString &cs : {sender, receiver}) {
+        const int item = scalar(cs, QStringLiteral("select zq_NewItemID()")).toInt();
+        exec(cs, QStringLiteral("insert into t_Item (FItemID, FItemClassID, FNumber, FName, FParentID, FLevel, FDetail) "
+                                "values (?, 4, 'X2', '袜子', 0, 1, 1)"),
+             {item});
+        exec(cs, QStringLiteral("insert into t_ICItem (FItemID, FNumber, FName, FSizeID) values (?, 'X2', '袜子', 0)"), {item});
+        if (cs == sender) {
+            exec(cs, QStringLiteral("insert into t_Color (FItemID, FNumber, FColor) values (?, '01', '白')"), {item});
+            continue;
+        }
+        exec(cs, QStringLiteral("insert into ICStockBill (FInterID, FTranType, FDate, FBillNo, FInStockID, FDeleted) "
+                                "values (1, 115, current_date, 'Q1', 7, 0)"));
+        exec(cs, QStringLiteral("insert into ICStockBillEntry (FInterID, FEntryID, FItemID, FRowKey, FQty) values (1, 1, ?, 'a', 5)"),
+             {item});
+        exec(cs, QStringLiteral("insert into ICStockBillEntry_1 (FInterID, FItemID, FRowKey, FColor, FSizeID, FQty) "
+                                "values (1, ?, 'a', '', 0, 5)"),
+             {item});
+    }
+    const QString cells = QStringLiteral("select string_agg(coalesce(FColor, '') || ':' || trim_scale(FQty), ',') "
+                                         "from zq_StockAt(current_date)");
+    ASSERT_EQ(scalar(receiver, cells).toString(), QStringLiteral(":5"));
+    exchange::MasterCopyOptions exact;
+    exact.allProducts = true;
+    exchange::copyMasterData(sender, receiver, exact);
+    EXPECT_EQ(scalar(receiver, cells).toString(), QStringLiteral("白:5"));
+}
+
 }  // namespace

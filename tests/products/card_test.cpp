@@ -408,3 +408,61 @@ TEST_F(ProductCard, ColourListMovesEntries)
     EXPECT_TRUE(dialog.OK());
     EXPECT_EQ(dialog.ColorList(), "黑,02*蓝,");
 }
+
+// A product without sizes given its first colour after it holds stock: the
+// stock goes into that colour in the same save, and the next sale meets it
+// there, one cell. Given several colours at once, stock without a colour
+// cannot be told apart: the save is refused naming it, the colours as they
+// were; once the stock is in a colour, a second colour beside it is taken.
+TEST_F(ProductCard, ColoursGivenAfterStockKeepOneCell)
+{
+    cn->Execute(QStringLiteral("insert into t_Stock (FItemID, FNumber, FName) values (7001, '01', '总店')"));
+    const auto product = [&](const QString &code, const QString &styleNo, int bill) {
+        auto g = grid(code, QStringLiteral("袜子"), styleNo, QStringLiteral("10"));
+        int id = 0;
+        EXPECT_TRUE(store->AddItem(*g, id, {true, QString(), {}}));
+        cn->Execute(QStringLiteral("insert into ICStockBill (FInterID, FTranType, FDate, FBillNo, FInStockID, FDeleted) "
+                                   "values (?, 112, current_date, ?, 7001, 0)"),
+                    {bill, QStringLiteral("J%1").arg(bill)});
+        cn->Execute(QStringLiteral("insert into ICStockBillEntry (FInterID, FEntryID, FItemID, FRowKey, FQty, FPrice, FAmount) "
+                                   "values (?, 1, ?, 'a', 5, 4, 20)"),
+                    {bill, id});
+        cn->Execute(QStringLiteral("insert into ICStockBillEntry_1 (FInterID, FItemID, FRowKey, FColor, FSizeID, FQty) "
+                                   "values (?, ?, 'a', '', 0, 5)"),
+                    {bill, id});
+        return std::pair{id, std::move(g)};
+    };
+    const auto cells = [&](int id) {
+        return column("select coalesce(FColor, '') || ' ' || trim_scale(sum(FQty)) from zq_StockAt(current_date, null, ?) "
+                      "group by FColor order by 1",
+                      {id});
+    };
+
+    auto [socks, socksCard] = product(QStringLiteral("01.001"), QStringLiteral("W1"), 9001);
+    ASSERT_EQ(cells(socks), QStringList{" 5"});
+    ASSERT_TRUE(store->ModifyItem(socks, *socksCard, {true, QStringLiteral("白"), {}}));
+    EXPECT_EQ(cells(socks), QStringList{"白 5"});
+    // The till's sale, in the barcode's colour or in none.
+    cn->Execute(QStringLiteral("insert into ICStockBill (FInterID, FTranType, FDate, FBillNo, FOutStockID, FDeleted) "
+                               "values (9100, 99, current_date, 'S1', 7001, 0)"));
+    cn->Execute(QStringLiteral("insert into ICStockBillEntry (FInterID, FEntryID, FItemID, FRowKey, FQty, FPrice, FAmount) "
+                               "values (9100, 1, ?, 'b', 1, 10, 10)"),
+                {socks});
+    cn->Execute(QStringLiteral("insert into ICStockBillEntry_1 (FInterID, FItemID, FRowKey, FColor, FSizeID, FQty) "
+                               "values (9100, ?, 'b', '', 0, 1)"),
+                {socks});
+    EXPECT_EQ(cells(socks), QStringList{"白 4"});
+    ASSERT_TRUE(store->ModifyItem(socks, *socksCard, {true, QStringLiteral("白,黑"), {}}));
+    EXPECT_EQ(cells(socks), QStringList{"白 4"});
+
+    auto [tights, tightsCard] = product(QStringLiteral("01.002"), QStringLiteral("W2"), 9002);
+    try {
+        store->ModifyItem(tights, *tightsCard, {true, QStringLiteral("红,蓝"), {}});
+        ADD_FAILURE() << "two colours given over stock without a colour";
+    } catch (const Error &e) {
+        EXPECT_TRUE(e.description().contains(QStringLiteral("W2")) && e.description().contains(QStringLiteral("总店：无颜色 5")))
+            << e.description().toStdString();
+    }
+    EXPECT_EQ(column("select FColor from t_Color where FItemID = ?", {tights}), QStringList());
+    EXPECT_EQ(cells(tights), QStringList{" 5"});
+}

@@ -500,3 +500,80 @@ TEST_F(SupplierStock, WithoutThePurchasePriceRightNoAmountIsShownPrintedOrExport
     }
     zq::outside::setSavePathChooser({});
 }
+
+// A product bought from two suppliers in one month: the last receipt makes
+// the second its card's supplier, yet each supplier's purchases and returns
+// are what his own bills hold; the stock and the sales stay with the card's
+// supplier, and the product's rows together balance.
+TEST(SupplierStockByBill, EachSupplierHasWhatHisBillsHold)
+{
+    QString db;
+    const QString cn = zqtest::freshAccountSet(&db);
+    const QDate day = QDate::currentDate();
+    {
+        zq::database::AdminSession s({}, db);
+        for (const char *sql : {
+                 "insert into t_Stock (FItemID, FNumber, FName) values (1, '01', '总店')",
+                 "insert into t_Item (FItemID, FItemClassID, FNumber, FName, FParentID, FDetail) values "
+                 "(9, 2, '01', '华美服饰', 0, 1), (10, 2, '02', '新潮制衣', 0, 1)",
+                 "insert into t_Supplier (FItemID, FNumber, FName) values (9, '01', '华美服饰'), (10, '02', '新潮制衣')",
+                 "insert into t_ICItem (FItemID, FNumber, FName, FSizeID, FProductNo, FRetailPrice_1, FSupplierID) "
+                 "values (500, 'D001', '短袖', 0, 'D001', 120, 10), (501, 'D002', '长袖', 0, 'D002', 150, 9)",
+                 "insert into t_User (FUserID, FUserName, FManager, FStockID) values (7, 'manager', 1, 0)"}) {
+            s.exec(QString::fromUtf8(sql));
+        }
+        // J4 of 新潮制衣 last: the receipt that rewrote D001's card.
+        s.exec(QStringLiteral(
+                   "insert into ICStockBill (FInterID, FTranType, FDate, FBillNo, FInStockID, FOutStockID, FOrgaID, FDeleted) "
+                   "select k.id, k.kind, ?::date, k.no, k.inStock, k.outStock, k.sup, 0 from (values "
+                   "(1, 112, 'J1', 1, null, 9), (2, 112, 'J2', 1, null, 9), (3, 114, 'T3', 1, null, 9), "
+                   "(4, 112, 'J4', 1, null, 10), (5, 99, 'S5', null, 1, null)) "
+                   "as k(id, kind, no, inStock, outStock, sup)"),
+               {day});
+        s.exec(QStringLiteral(
+            "insert into ICStockBillEntry (FInterID, FEntryID, FItemID, FRowKey, FQty, FPrice, FAmount, FCost) values "
+            "(1, 1, 500, 'a', 10, 80.5, 805, null), (1, 2, 501, 'b', 5, 86.5, 432.5, null), "
+            "(2, 1, 500, 'c', 2, 80.5, 161, null), (3, 1, 500, 'd', 2, 80.5, 161, null), "
+            "(4, 1, 500, 'e', 7, 85, 595, null), (5, 1, 500, 'f', 4, 120, 480, 330)"));
+    }
+    auto query = [&](const QString &sql, const QVariantList &values = {}) {
+        zq::db::Recordset rs;
+        rs.Open(sql, cn, values.isEmpty() ? QVariantList{day, day, 7} : values);
+        QStringList out;
+        for (; !rs.Eof(); rs.MoveNext()) {
+            QStringList cells;
+            for (int i = 0; i < rs.Fields().Count(); ++i)
+                cells << (rs[i].isNull() ? QString()
+                          : rs[i].Value().typeId() == QMetaType::QString ? rs[i].toString()
+                                                                          : rs[i].toCurrency().toString());
+            out << cells.join(QLatin1Char('|'));
+        }
+        return out;
+    };
+    // What each supplier's bills hold, purchases less returns.
+    const QStringList bills = query(QStringLiteral(
+        "select s.FName, sum(case when h.FTranType = 112 then e.FQty else -e.FQty end), "
+        "sum(case when h.FTranType = 112 then e.FAmount else -e.FAmount end) "
+        "from ICStockBill h join ICStockBillEntry e on e.FInterID = h.FInterID join t_Supplier s on s.FItemID = h.FOrgaID "
+        "where h.FTranType in (112, 114) and h.FDate between ? and ? group by s.FNumber, s.FName order by s.FNumber"),
+        {day, day});
+    ASSERT_EQ(bills, (QStringList{QStringLiteral("华美服饰|15|1237.5"), QStringLiteral("新潮制衣|7|595")}));
+    EXPECT_EQ(query(QStringLiteral("select FSupName, FInQty, FInAmount from rp_supjhxshzb(?, ?, ?)")), bills);
+    EXPECT_EQ(query(QStringLiteral("select s.FName, sum(m.FInQty), sum(m.FInAmount) from rp_supjxcmxb(?, ?, null, null, ?) m "
+                                   "join t_Supplier s on s.FItemID = m.FSupplierID where m.FInQty is not null "
+                                   "group by s.FNumber, s.FName order by s.FNumber")),
+              bills);
+    // The card's supplier keeps the stock and the sale.
+    EXPECT_EQ(query(QStringLiteral("select FSupName, FNumber, FBegQty, FInQty, FRtnQty, FOutQty, FEndQty "
+                                   "from rp_supjxchzb(?, ?, null, null, ?)")),
+              (QStringList{QStringLiteral("华美服饰|D001|0|12|2|0|0"), QStringLiteral("华美服饰|D002|0|5|0|0|5"),
+                           QStringLiteral("新潮制衣|D001|0|7|0|4|13")}));
+    EXPECT_EQ(query(QStringLiteral("select FNumber from rp_supjxchzb(?, ?, null, null, ?) group by FNumber "
+                                   "having sum(FBegQty + FInQty - FRtnQty + FQtInQty - FOutQty - FQtOutQty - FEndQty) <> 0 "
+                                   "or sum(FBegAmount + FInAmount - FRtnAmount + FTjAmount + FQtInAmount - FOutAmount "
+                                   "- FQtOutAmount - FEndAmount) <> 0")),
+              QStringList());
+    // A supplier chosen sees his own rows only.
+    EXPECT_EQ(query(QStringLiteral("select FNumber, FInQty from rp_supjxchzb(?, ?, array[9], null, ?)")),
+              (QStringList{QStringLiteral("D001|12"), QStringLiteral("D002|5")}));
+}

@@ -175,6 +175,107 @@ TEST_F(Windows, ANewRequestIsEnteredSavedAndPrinted)
     EXPECT_EQ(prompts(), QStringList{});
 }
 
+// A product without sizes in two colours: Enter on 数量 opens the colour
+// dialog, its pieces are stored and sent in those colours and printed under
+// them, the request opened again asks the same way; a line whose pieces
+// are in no colour is refused at the save naming it, nothing stored.
+TEST_F(Windows, ARequestOfATwoColourProductKeepsItsColours)
+{
+    const int socks = zqtest::scalar(ho, QStringLiteral("select zq_NewItemID()")).toInt();
+    exec(QStringLiteral("insert into t_Item (FItemID, FItemClassID, FNumber, FName, FParentID, FDetail) "
+                        "values (?, 4, 'PT400', '袜子', 0, 1)"),
+         {socks});
+    exec(QStringLiteral("insert into t_ICItem (FItemID, FNumber, FName, FProductNo, FUnit, FRetailPrice_1, FSizeID, FDel) "
+                        "values (?, 'PT400', '袜子', 'T400', '双', 20, 0, 0)"),
+         {socks});
+    exec(QStringLiteral("insert into t_Color (FItemID, FColor, FNumber) values (?, '黑', '01'), (?, '白', '02')"),
+         {socks, socks});
+    struct Cleanup {
+        int id;
+        ~Cleanup()
+        {
+            for (const char *table : {"t_Color", "t_ICItem", "t_Item"})
+                zqtest::exec(ho, QStringLiteral("delete from %1 where FItemID = ?").arg(QLatin1String(table)), {id});
+        }
+    } cleanup{socks};
+
+    auto component = zq::com::createObject(QStringLiteral("Zq_Order_Ikpnu.POrderBill"));
+    zq::com::call(component.get(), QStringLiteral("NewOrderbill"), {ho, storeA, QStringLiteral("A店")});
+    component.reset();
+    auto *window = openWindow();
+    ASSERT_NE(window, nullptr);
+    PurOrderBill &g = *window->orderBill();
+    enter(g, 1, "FProductNo", QStringLiteral("T400"));
+    EXPECT_EQ(g.Bill()->TextMatrix(1, g.col("FAskSize")), QStringLiteral("2"));
+    QStringList offered;
+    zqtest::whenModal<zq::billgrid::frmItemDetail_SelColor>([&](zq::billgrid::frmItemDetail_SelColor *d) {
+        FlexGrid *m = d->matrix();
+        const int pieces = m->ColIndex(QStringLiteral("F_0"));
+        for (int r = 1; r < m->Rows(); ++r) {
+            const QString colour = m->TextMatrix(r, 0);
+            if (colour.isEmpty() || colour == QStringLiteral("合计")) continue;
+            offered << colour;
+            m->setTextMatrix(r, pieces, colour == QStringLiteral("黑") ? QStringLiteral("3") : QStringLiteral("2"));
+        }
+        d->SaveDetail();
+    });
+    g.Bill()->Select(1, g.col("FQty"));
+    g.MoveNextCell();
+    offered.sort();
+    EXPECT_EQ(offered, (QStringList{QStringLiteral("白"), QStringLiteral("黑")}));
+    EXPECT_EQ(g.Bill()->TextMatrix(1, g.col("FQty")), QStringLiteral("5"));
+    window->actBar_ToolClick(QStringLiteral("save"));
+    EXPECT_EQ(prompts(), QStringList{QStringLiteral("保存数据成功!")});
+    const int id = window->interId();
+    // At the head office, where the request is sent, in its colours.
+    const QString cells = QStringLiteral("select FColor || trim_scale(FQty) from ICOrderEntry_1 where FInterID = ? order by FColor");
+    EXPECT_EQ(column(cells, {id}), (QStringList{QStringLiteral("白2"), QStringLiteral("黑3")}));
+
+    const QString dir = QDir(zqtest::tempDir()).filePath(QStringLiteral("replenishcolours"));
+    QDir(dir).removeRecursively();
+    QDir().mkpath(dir);
+    qputenv("ZQ_PRINT_PDF_DIR", dir.toUtf8());
+    window->actBar_ToolClick(QStringLiteral("print"));
+    qunsetenv("ZQ_PRINT_PDF_DIR");
+    const QStringList pdfs = QDir(dir).entryList({QStringLiteral("*.pdf")});
+    ASSERT_EQ(pdfs.size(), 1);
+    const QString printed = zqtest::pdfText(QDir(dir).filePath(pdfs.first()));
+    for (const QString &part : {QStringLiteral("黑"), QStringLiteral("白")})
+        EXPECT_TRUE(printed.contains(part)) << part.toStdString() << " in " << printed.toStdString();
+    MsgBoxHook::clear();
+    window->close();
+
+    zq::replenish::frmPurOrderBill again;
+    again.init(id);
+    again.show();
+    QCoreApplication::processEvents();
+    PurOrderBill &h = *again.orderBill();
+    EXPECT_EQ(h.Bill()->TextMatrix(1, h.col("FAskSize")), QStringLiteral("2"));
+    QStringList shown;
+    zqtest::whenModal<zq::billgrid::frmItemDetail_SelColor>([&](zq::billgrid::frmItemDetail_SelColor *d) {
+        FlexGrid *m = d->matrix();
+        for (int r = 1; r < m->Rows(); ++r)
+            if (!m->TextMatrix(r, m->ColIndex(QStringLiteral("F_0"))).isEmpty() && m->TextMatrix(r, 0) != QStringLiteral("合计"))
+                shown << m->TextMatrix(r, 0) + m->TextMatrix(r, m->ColIndex(QStringLiteral("F_0")));
+        d->close();
+    });
+    h.Bill()->Select(1, h.col("FQty"));
+    h.MoveNextCell();
+    shown.sort();
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("白2"), QStringLiteral("黑3")}));
+
+    // Pieces handed in no colour (a line without work rows) are refused.
+    auto cn = zq::replenish::openWorkConnection();
+    workRow(*cn, QStringLiteral("wsocks"), socks, QStringLiteral("L1"), QString(), 0, "4");
+    try {
+        save(*cn, QDate::currentDate(), {{socks, "L1", "4"}}, QStringLiteral("wsocks"));
+        ADD_FAILURE() << "pieces of a two-colour product stored in no colour";
+    } catch (const zq::Error &e) {
+        EXPECT_EQ(e.description(), QStringLiteral("第1行的数量没有选择颜色：货号“T400”有多种颜色，请在数量上按回车，按颜色输入数量！"));
+    }
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from ICOrder")).toInt(), 1);
+}
+
 // The head office ships from the paper: a stored request prints each line
 // by colour, every size's quantity under its size name (red 2 of 31 and 3
 // of 32, blue 1 of 32), the line's subtotal, the plain line and the total.

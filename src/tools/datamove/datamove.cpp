@@ -4,6 +4,7 @@
 #include "core/error.h"
 #include "database/accountsets.h"
 #include "database/changemark.h"
+#include "database/groups.h"
 #include "database/rowwriter.h"
 #include "db/connection.h"
 #include "db/recordset.h"
@@ -164,6 +165,8 @@ private:
 
     int copyArchive(const QString &table, const QString &key, const QString &rowText);
     int copyWhole(const QString &table, const QString &rowText);
+    int copySelling();
+    void copySettings();
     void copyMemberParts(const QList<int> &members, bool all);
     void copyPoints(const QList<int> &members, bool all);
     int copyBills(const BillTable &table);
@@ -297,6 +300,52 @@ int Mover::copyWhole(const QString &table, const QString &rowText)
     insertRows(table, columns, rows);
     progress(int(rows.size()), int(rows.size()));
     return int(rows.size());
+}
+
+// What a store needs to sell the next minute besides its products, prices
+// and members: the barcodes a scan finds, the split rules of composed
+// codes, the points rates, the promotions, the tills' settings and the
+// settings dialog's parameters. Whole, as sizes and colours: ids travel as
+// they are.
+int Mover::copySelling()
+{
+    status(QStringLiteral("正在导入商品条形码……"));
+    const int barcodes = copyWhole(QStringLiteral("t_ICItem_BarCode"), QStringLiteral("正在导入商品条形码……"));
+    status(QStringLiteral("正在导入收银和促销设置……"));
+    for (const char *table : {"t_icitem_barcode_split", "VipJfRate", "PosParaSet", "t_CxStyle_1", "t_CxStyle_2",
+                              "t_CxStyle_3", "t_CxStyle_4", "t_CxStyle_5", "t_CxStyle_PreSendItem"})
+        copyWhole(QString::fromLatin1(table), QStringLiteral("正在导入收银和促销设置……"));
+    copySettings();
+    return barcodes;
+}
+
+// The settings dialog's parameters the export side holds replace the
+// import side's of the same key (any letter case). The month and the
+// initialisation go with the opening; the program version is each set's.
+void Mover::copySettings()
+{
+    status(QStringLiteral("正在导入系统参数……"));
+    static const QStringList own{QStringLiteral("currentyear"), QStringLiteral("currentperiod"),
+                                 QStringLiteral("startyear"), QStringLiteral("startperiod"), QStringLiteral("exever")};
+    QJsonArray keys;
+    for (const QString &key : database::settingsDialogKeys())
+        if (!own.contains(key.toLower())) keys.append(key.toLower());
+    const QStringList columns = commonColumns(QStringLiteral("t_systemprofile"), false);
+    auto rs = m_src.OpenRecordset(QStringLiteral("select lower(t.FKey), to_jsonb(t)::text from t_systemprofile t "
+                                                 "where lower(t.FKey) in (select jsonb_array_elements_text(?::jsonb)) "
+                                                 "order by t.FKey"),
+                                  {database::jsonText(keys)});
+    QJsonArray held;
+    QStringList rows;
+    for (; !rs->Eof(); rs->MoveNext()) {
+        // One row per key: a second spelling of a key goes.
+        if (held.contains(rs->Fields(0).toString())) continue;
+        held.append(rs->Fields(0).toString());
+        rows << rs->Fields(1).toString();
+    }
+    m_dst.Execute(QStringLiteral("delete from t_systemprofile where lower(FKey) in (select jsonb_array_elements_text(?::jsonb))"),
+                  {database::jsonText(held)});
+    insertRows(QStringLiteral("t_systemprofile"), columns, rows);
 }
 
 // A member's family and sizes go with him; size headings by name.
@@ -860,6 +909,7 @@ void Mover::run(RunResult &r)
     status(QStringLiteral("正在转移颜色集合..."));
     copyWhole(QStringLiteral("t_Color"), QStringLiteral("正在导入 颜色档案……"));
     raiseItemCounter();
+    r.barcodes = copySelling();
 
     // 4. Stock bills; references to other bills by kind and number. The
     // lines' figures are summed in one pass after the bills, not one a
@@ -932,6 +982,13 @@ void Mover::run(RunResult &r)
 }
 
 }  // namespace
+
+QString movedContents()
+{
+    return QStringLiteral("迁移内容：档案资料、商品档案（含价格、条形码）、会员（含积分）、尺码和颜色、"
+                          "条码拆分规则、积分比率、促销方案、收银参数、系统参数、库存单据、收付款单、"
+                          "现金单据、期初数据、操作员和权限。");
+}
 
 QString sameAccountMessage()
 {

@@ -1,8 +1,10 @@
 #pragma once
-// The data move between two account sets: archives, products, members,
-// sizes and colours, stock bills, receipts and payments, cash bills, users
-// and rights, from the export side into the import side, on one server or
-// two.
+// The data move between two account sets: archives, products with their
+// prices and barcodes, members, sizes and colours, what the tills sell by
+// (split rules, points rates, promotions, till settings, the settings
+// dialog's parameters), stock bills, receipts and payments, cash bills,
+// users and rights, from the export side into the import side, on one
+// server or two.
 //
 // The export side is read in one repeatable-read, read-only snapshot; the
 // import side is written in one transaction, so a failed run leaves it as
@@ -80,6 +82,7 @@ struct RunResult {
     QDateTime importDate;   // saved for the pair after the commit
     int archiveRows = 0;    // t_Item and the class tables
     int products = 0;
+    int barcodes = 0;
     int members = 0;
     int stockBills = 0;
     int partnerBills = 0;   // receipts and payments
@@ -90,6 +93,9 @@ struct RunResult {
 // Runs the whole move. Raises zq::Error (the import side untouched, the
 // import date kept) when a step fails.
 RunResult runDataMove(const Side &from, const Side &to, const RunOptions &options);
+
+// What a run moves, in the words the window and --help show.
+QString movedContents();
 
 // The refusal of a copy onto itself.
 QString sameAccountMessage();

@@ -93,6 +93,10 @@ frmImportBill::frmImportBill(QWidget *parent) : QWidget(parent, Qt::Window | Qt:
     chkAll = new QCheckBox(QStringLiteral("重新导入全部档案资料"), this);
     chkAll->setObjectName(QStringLiteral("chkAll"));
     right->addWidget(chkAll);
+    lblContents = new QLabel(movedContents(), this);
+    lblContents->setObjectName(QStringLiteral("lblContents"));
+    lblContents->setWordWrap(true);
+    right->addWidget(lblContents);
     right->addStretch(1);
 
     auto *main = new QHBoxLayout(this);

@@ -36,6 +36,7 @@ public:
     QDateEdit *dtpFromDate = nullptr;
     QDateEdit *dtpToDate = nullptr;
     QCheckBox *chkAll = nullptr;
+    QLabel *lblContents = nullptr;   // what a run moves
     QPushButton *cmdOK = nullptr;
     QPushButton *cmdexit = nullptr;
     QLabel *txtItem = nullptr;
