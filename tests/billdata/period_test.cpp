@@ -11,6 +11,7 @@
 #include "database/schema.h"
 #include "db/connection.h"
 #include "db/localserver.h"
+#include "db/savescope.h"
 #include "pos/takings.h"
 #include "handsession.h"
 #include "secondserver.h"
@@ -23,6 +24,7 @@
 #include <algorithm>
 #include <functional>
 #include <initializer_list>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -1464,8 +1466,9 @@ TEST_F(PeriodsOverTls, TheUpgradeFromTheVersionBeforeFinishesBesideEightSellingT
 // An upgrade that holds the set for seconds (a big set's comparisons): a
 // sale that meets it at the month is told that the set is being upgraded
 // and about how long it has left, not that another connection keeps the
-// month; a member's sale, which meets it at the member's table, waits and
-// is saved after it. Nothing is told once it is done.
+// month; a member's sale, which meets it at the member's table, waits,
+// shown so with the time, and is saved after it. Nothing is told once it
+// is done.
 TEST_F(PeriodsOverTls, ASaleBesideALongUpgradeIsToldItRunsOrSavedAfterIt)
 {
     exec("insert into Vip (FVipID, FVipNo, FOwner, FSumBuyAmount, FSumJf, FSumJf_Un, FBogus) "
@@ -1503,12 +1506,26 @@ TEST_F(PeriodsOverTls, ASaleBesideALongUpgradeIsToldItRunsOrSavedAfterIt)
                                                             "and mode = 'ExclusiveLock'"))
                       .toInt() == 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // What the member's till shows while it waits.
+    std::mutex shownLock;
+    QStringList shown;
+    zq::db::setSaveWait([&](const QString &doing, bool waiting) {
+        const std::lock_guard<std::mutex> g(shownLock);
+        if (waiting) shown << doing;
+    });
     TriedSale memberSale;
-    std::thread memberTill([&] { memberSale = trySale(member, QDate(2011, 9, 20), 1); });
+    std::thread memberTill([&] {
+        const zq::db::SaveScope saving(zq::db::SaveAction::Save);
+        memberSale = trySale(member, QDate(2011, 9, 20), 1);
+    });
     const TriedSale plainSale = trySale(plain, QDate(2011, 9, 20));
     memberTill.join();
     upgrade.join();
+    zq::db::setSaveWait({});
     const TriedSale after = trySale(plain, QDate(2011, 9, 20));
+    static const QRegularExpression waitTold(QStringLiteral("^正在保存……（帐套正在升级，大约还要 [0-9]+ 秒）$"));
+    EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [](const QString &d) { return waitTold.match(d).hasMatch(); }))
+        << shown.join(QLatin1Char('|')).toStdString();
 
     EXPECT_EQ(upgradeError, QString());
     static const QRegularExpression told(QStringLiteral("^未保存：帐套正在升级，大约还要 [0-9]+ 秒，请稍后再保存。$"));
