@@ -261,7 +261,7 @@ int main(int argc, char **argv)
                           << " 的连接（TLS 加密，scram-sha-256 密码）\n";
                 }
                 zq::database::bringOverToOwnerRole(zq::database::ServerLogin{});
-                zq::database::dropLeftRestoreCopies();
+                for (const QString &note : zq::database::dropLeftRestoreCopies()) out() << note << "\n";
                 out() << "数据库服务器正在运行，数据文件夹：" << server.pgdata() << "\n";
                 printRoot(server);
             } else if (verb == QLatin1String("login")) {
@@ -369,6 +369,7 @@ int main(int argc, char **argv)
         } else if (verb == QLatin1String("restore") && rest.size() == 2) {
             if (!local) return usage();
             const zq::database::RestoredSet set = zq::database::restoreAccountSet(rest[0], rest[1]);
+            for (const QString &note : set.notes) out() << note << "\n";
             out() << "帐套“" << set.name << "”（数据库 " << set.database << "）已恢复成备份文件 " << rest[1]
                   << " 中的样子"
                   << (set.dumpedAt.isEmpty() ? QString() : QStringLiteral("（备份于 %1）").arg(set.dumpedAt))
