@@ -256,9 +256,15 @@ int main(int argc, char **argv)
                 if (listen.isEmpty()) {
                     server.ensureRunning();
                 } else {
-                    const QString network = server.listen(listen);
+                    zq::db::LocalServer::ListenChange change{};
+                    const QString network = server.listen(listen, &change);
                     out() << "服务器已在 " << listen << " 上接受门店网络 " << network
-                          << " 的连接（TLS 加密，scram-sha-256 密码）\n";
+                          << " 的连接（TLS 加密，scram-sha-256 密码）";
+                    using Change = zq::db::LocalServer::ListenChange;
+                    if (change == Change::Unchanged) out() << "：设置没有变，服务器没有重新启动，连接都还在";
+                    else if (change == Change::Reloaded) out() << "：设置已更新，服务器没有重新启动，连接都还在";
+                    else if (change == Change::Restarted) out() << "：服务器已重新启动";
+                    out() << "\n";
                 }
                 zq::database::bringOverToOwnerRole(zq::database::ServerLogin{});
                 for (const QString &note : zq::database::dropLeftRestoreCopies()) out() << note << "\n";
