@@ -393,6 +393,9 @@ RestoredSet restoreAccountSet(const QString &name, const QString &file)
 
     AdminSession guard(superuser, QStringLiteral("postgres"));
     if (!takeRestoreLock(guard)) raise(QStringLiteral("本机正在进行另一次恢复，没有恢复；请等它结束后再恢复。"));
+    // What it writes of the set's fate (the copy's comment, the swap)
+    // outlasts a crash whatever the server's own setting.
+    guard.exec(QStringLiteral("set synchronous_commit = on"));
     set.notes = dropLeftCopies(guard, superuser);
     // A set's sessions may have taken the right to connect from everyone
     // (the owner role may): the work login gets it from the superuser.

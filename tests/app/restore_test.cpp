@@ -29,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <thread>
 
 using namespace zq::database;
@@ -675,6 +676,61 @@ TEST(Restore, NoTillLogsIntoTheCopyBeingLoaded)
     EXPECT_NE(tried.value(0), QStringLiteral("connected"));
     EXPECT_EQ(restored.code, 0) << restored.output.toStdString();
     EXPECT_EQ(bills(cs), QStringList{QStringLiteral("pos-1")});
+    zqtest::closeTestConnections();
+    zq::db::closeIdleConnections(database);
+    dropAccountSet(till, name);
+}
+
+// The server stopped short while the backup loads (a crash, the power
+// gone): the restore says the set was not changed and what brings the
+// server back; the next start says it again and drops the half-loaded copy.
+TEST(Restore, AServerStoppedDuringTheLoadLeavesTheSetAsItWasAndSaysSo)
+{
+    const zqtest::SecondServer &store = zqtest::secondServer();
+    const ServerLogin till{store.server, store.user, store.password};
+    const QString name = QStringLiteral("加载时停机");
+    const QString database = createAccountSet(till, name);
+    const QString cs = connectionString(till, database);
+    zqtest::exec(cs, QStringLiteral("insert into t_ICItem (FItemID, FNumber, FName) "
+                                    "select g, 'P' || g, repeat('商品', 20) || g from generate_series(1000, 200000) g"));
+    addBill(cs, QStringLiteral("pos-1"));
+    const QString dump = zq::app::backupAccountSet(cs, zqtest::tempDir() + QStringLiteral("/restore-stopped"));
+    addBill(cs, QStringLiteral("pos-2"));
+    zqtest::closeTestConnections();
+    zq::db::closeIdleConnections(database);
+
+    zqtest::AdminRun restored;
+    std::thread restore([&] { restored = storeAdmin({"acctset", "restore", name, dump}); });
+    const ServerLogin superuser{store.superuser, zq::db::LocalServer::superUser(), {}};
+    bool loading = false;
+    {
+        AdminSession admin(superuser, QStringLiteral("postgres"));
+        const auto until = QDateTime::currentDateTime().addSecs(60);
+        while (QDateTime::currentDateTime() < until && !loading) {
+            loading = admin.column(QStringLiteral("select count(*) from pg_stat_activity where datname like 'zq\\_restore\\_%' "
+                                                  "and usename = ?"),
+                                   {zq::db::LocalServer::workUser()})
+                          .value(0)
+                          .toInt() > 0;
+            if (!loading) QThread::msleep(5);
+        }
+    }
+    // An immediate shutdown, as a crash leaves it.
+    QFile pidFile(zqtest::tempDir() + QStringLiteral("/second-pg/postmaster.pid"));
+    ASSERT_TRUE(pidFile.open(QIODevice::ReadOnly));
+    const pid_t postmaster = pid_t(pidFile.readLine().trimmed().toLongLong());
+    ASSERT_GT(postmaster, 0);
+    ASSERT_EQ(::kill(postmaster, SIGQUIT), 0);
+    restore.join();
+    ASSERT_TRUE(loading) << "the load was not seen";
+    EXPECT_EQ(restored.code, 1);
+    EXPECT_EQ(restored.output.trimmed(),
+              QStringLiteral("恢复帐套“%1”时数据库服务器停止运行了，帐套没有改动；请先运行 scripts/server start，再恢复。").arg(name));
+    const zqtest::AdminRun started = storeAdmin({"server", "start"});
+    ASSERT_EQ(started.code, 0) << started.output.toStdString();
+    EXPECT_TRUE(started.output.contains(QStringLiteral("上次恢复帐套“%1”（数据库 %2）时中断了，帐套没有改动。").arg(name, database)))
+        << started.output.toStdString();
+    EXPECT_EQ(bills(cs), (QStringList{QStringLiteral("pos-1"), QStringLiteral("pos-2")}));
     zqtest::closeTestConnections();
     zq::db::closeIdleConnections(database);
     dropAccountSet(till, name);
