@@ -398,7 +398,7 @@ void takeWhatTheUpgradeChanges(AdminSession &s, int seconds)
     for (const QVariantList &r : s.rows(QStringLiteral(
              "select format('%I.%I', n.nspname, c.relname), c.relname in ('t_user', 'vip') "
              "from pg_class c join pg_namespace n on n.oid = c.relnamespace "
-             "where n.nspname = 'public' and c.relkind in ('r', 'p', 'v', 'm') "
+             "where n.nspname = 'public' and c.relkind in ('r', 'p', 'v') "
              "order by c.relname = 't_user', c.relkind, c.relname")))
         (r.value(1).toBool() ? first : rest) << r.value(0).toString();
     const auto lockAll = [](const QStringList &relations) {

@@ -650,6 +650,24 @@ TEST(Upgrade, ATableKeptFromItLeavesTheSetAsItWasAndSaysSo)
               QStringLiteral("1"));
 }
 
+// What a store made in its set itself (a materialized view, a view) is
+// taken with the rest before the upgrade changes anything, and upgraded
+// beside.
+TEST(Upgrade, ASetWithViewsOfItsOwnUpgrades)
+{
+    QString db;
+    zqtest::freshAccountSet(&db);
+    AdminSession s({}, db);
+    s.exec(QStringLiteral("create materialized view store_items as select FItemID, FName from t_ICItem"));
+    s.exec(QStringLiteral("create view store_users as select FUserID, FUserName from t_User"));
+    s.exec(QStringLiteral("drop index ix_t_Item_name"));
+    upgradeAccountSet({}, db, 5);
+    EXPECT_EQ(probeValue(s, QStringLiteral("select count(*) from pg_indexes where indexname = 'ix_t_item_name'")),
+              QStringLiteral("1"));
+    EXPECT_EQ(probeValue(s, QStringLiteral("select count(*) from pg_matviews where matviewname = 'store_items'")),
+              QStringLiteral("1"));
+}
+
 TEST(Upgrade, ACardNumberHeldTwiceStopsItNamingTheNumber)
 {
     QString db;
