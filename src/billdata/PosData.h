@@ -13,6 +13,19 @@ namespace zq::billdata {
 
 class PosData : public QObject, public BillKeeper {
     Q_OBJECT
+    // SaveData's amounts as the sale screen and its payment window name them.
+    Q_CLASSINFO("SaveData.SumAmount", "折后实收")
+    Q_CLASSINFO("SaveData.GetCash", "客付现金")
+    Q_CLASSINFO("SaveData.GetBlank", "刷卡金额")
+    Q_CLASSINFO("SaveData.GetDyq", "收抵用券")
+    Q_CLASSINFO("SaveData.OddMent", "抹零")
+    Q_CLASSINFO("SaveData.QkAmount", "本单欠款")
+    Q_CLASSINFO("SaveData.GetAmount", "收款金额")
+    Q_CLASSINFO("SaveData.ChangeAmount", "找零")
+    Q_CLASSINFO("SaveData.GetQk", "抵欠款")
+    Q_CLASSINFO("SaveData.SumJf", "积分")
+    Q_CLASSINFO("SaveData.JfExchange", "兑换积分")
+    Q_CLASSINFO("SaveData.GetJfAmount", "积分换金额")
 public:
     explicit PosData(QObject *parent = nullptr);
 

@@ -14,6 +14,9 @@ namespace zq::billdata {
 
 class PurRkd : public QObject, public BillKeeper {
     Q_OBJECT
+    // SaveData's figures as the bill window names them.
+    Q_CLASSINFO("SaveData.SumQty", "合计数量")
+    Q_CLASSINFO("SaveData.SumAmount", "合计金额")
 public:
     explicit PurRkd(QObject *parent = nullptr);
 

@@ -12,6 +12,9 @@ namespace zq::billdata {
 
 class SFKData : public QObject, public DetailListKeeper {
     Q_OBJECT
+    // SaveData's figures as the bill window names them.
+    Q_CLASSINFO("SaveData.SumAmount", "金额")
+    Q_CLASSINFO("SaveData.OddMent", "抹零")
 public:
     explicit SFKData(QObject *parent = nullptr);
 

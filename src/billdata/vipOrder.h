@@ -12,6 +12,8 @@ namespace zq::billdata {
 
 class vipOrder : public QObject, public DetailListKeeper {
     Q_OBJECT
+    // SaveData's deposit as the order window names it.
+    Q_CLASSINFO("SaveData.Earnest", "预收订金")
 public:
     explicit vipOrder(QObject *parent = nullptr);
 

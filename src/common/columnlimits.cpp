@@ -2,6 +2,7 @@
 
 #include "core/error.h"
 #include "db/datatypes.h"
+#include "db/recordset.h"
 #include "database/schema.h"
 
 #include <QDate>
@@ -154,6 +155,9 @@ QString fieldCaption(const QString &column)
 }
 
 namespace {
+
+// A recordset's own refusals (a line's "12a" as 数量) name the field so too.
+[[maybe_unused]] const bool g_fieldCaptions = (db::setFieldCaptions(&fieldCaption), true);
 
 // What is wrong with a value for its column (empty when nothing).
 QString fault(const Limit &l, const QVariant &value)

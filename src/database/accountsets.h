@@ -92,8 +92,11 @@ QString createAccountSet(const ServerLogin &login, const QString &name, QString 
 // Creates a database with the schema without listing it (test templates).
 void createDatabaseWithSchema(const ServerLogin &login, const QString &database,
                               const QString &templateDb = {});
-// Brings an account set's schema up to what this program declares.
-void upgradeAccountSet(const ServerLogin &login, const QString &database);
+// Brings an account set's schema up to what this program declares, in one
+// transaction, beside tills selling: it takes what it changes before it
+// changes anything and gives way to the saves in flight, trying again for
+// `withinSeconds`; then it is refused saying the set was not upgraded.
+void upgradeAccountSet(const ServerLogin &login, const QString &database, int withinSeconds = 90);
 // Drops the account set's database and its list row.
 void dropAccountSet(const ServerLogin &login, const QString &name);
 

@@ -1,4 +1,5 @@
 #include "database/groups.h"
+#include "db/localserver.h"
 
 namespace zq::database {
 
@@ -76,13 +77,37 @@ begin
     perform zq_server.mark_change(p_kind);
   end if;
 end $$)SQL"),
-        // A save's refusal when the month is kept from it: the month change
-        // that runs, named, or the session that keeps it, named, whether it
-        // can be ended (SQLSTATE ZQHLD, its own: no retry helps).
+        // The seconds an upgrade of the set running now expects to need
+        // still (null: none runs), as its mark says (advisory key 10132,
+        // database::upgradeAccountSet). Only a session of the server's own
+        // logins counts: no till login can be one.
+        QStringLiteral(R"SQL(
+create or replace function zq_UpgradeSecondsLeft() returns integer language sql volatile as $$
+  -- greatest() would make a missing mark 2 s.
+  select case when max(l.objid) is not null then
+           greatest(2, max(l.objid::bigint)
+                       - floor(extract(epoch from clock_timestamp() - timestamptz '2000-01-01 00:00:00+00'))::bigint)::integer
+         end
+  from pg_locks l
+  join pg_stat_activity a on a.pid = l.pid
+  join pg_roles r on r.oid = a.usesysid
+  where l.locktype = 'advisory' and l.classid = 10132 and l.objsubid = 2 and l.granted
+    and l.database = (select oid from pg_database where datname = current_database())
+    and (r.rolsuper or r.rolname = '%1')
+$$)SQL").arg(db::LocalServer::workUser()),
+        // A save's refusal when the month is kept from it: the upgrade or
+        // the month change that runs, named, or the session that keeps it,
+        // named, whether it can be ended (SQLSTATE ZQHLD, its own: no retry
+        // helps).
         QString::fromUtf8(R"SQL(
 create or replace function zq_RefuseMonthHeld(p_closing text, p_kept text, p_watched text default null)
 returns void language plpgsql as $$
+declare
+  v_upgrade integer := zq_UpgradeSecondsLeft();
 begin
+  if v_upgrade is not null then
+    raise exception '未保存：帐套正在升级，大约还要 % 秒，请稍后再保存。', v_upgrade using errcode = 'P0001';
+  end if;
   if p_closing = 'sp_uncloseperiod' then
     raise exception '未保存：正在返回上月，请稍后再保存。' using errcode = 'P0001';
   elsif p_closing = 'sp_cleardata' then
@@ -90,7 +115,7 @@ begin
   elsif p_closing = 'sp_cacucost' then
     raise exception '未保存：正在计算成本，请稍后再保存。' using errcode = 'P0001';
   elsif p_closing = 'upgrade' then
-    raise exception '未保存：正在升级帐套，请稍后再保存。' using errcode = 'P0001';
+    raise exception '未保存：帐套正在升级，请稍后再保存。' using errcode = 'P0001';
   elsif p_closing is not null then
     raise exception '未保存：正在月底结帐，请稍后再保存。' using errcode = 'P0001';
   elsif p_kept is not null then
@@ -180,6 +205,9 @@ begin
       return;
     exception when lock_not_available then
       v_held := zq_EndLockHolders('month-change');
+      if zq_UpgradeSecondsLeft() is not null then
+        raise exception '帐套正在升级，大约还要 % 秒，%', zq_UpgradeSecondsLeft(), v_later using errcode = 'P0001';
+      end if;
       if v_held.kept is not null then
         raise exception '另一个连接（%）占用本月，不能结束它，%', v_held.kept, v_later using errcode = 'ZQHLD';
       end if;

@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
@@ -18,6 +19,8 @@
 #include <QSqlRecord>
 #include <QTemporaryFile>
 #include <QThread>
+
+#include <optional>
 
 namespace zq::database {
 
@@ -201,6 +204,20 @@ QString madeAt(const QString &created)
     return m.hasMatch() ? m.captured(1) : created;
 }
 
+// Whether every part of the backup can be read to its end: a file cut
+// short (a copy broken off, a disk full) lists as a whole one, its lost
+// end showing only where the load reaches it.
+bool readsToTheEnd(const QString &file)
+{
+    return pgRestore({QStringLiteral("--file=") + QStringLiteral("/dev/null"), file}).code == 0;
+}
+
+[[noreturn]] void refuseCutShort(const QString &file)
+{
+    raise(QStringLiteral("备份文件“%1”不完整或已损坏（比如复制时中断），没有恢复；请重新复制一份完整的备份文件，再恢复。")
+              .arg(file));
+}
+
 // The set's identity a backup holds: its one row of zq_AcctSetIdentity,
 // empty for a backup made before sets had one.
 QString identityInBackup(const QString &file)
@@ -231,14 +248,28 @@ void dropDatabase(const ServerLogin &superuser, const QString &database)
 }
 
 // Databases a restore cut off on the way left (its copy being loaded, or the
-// set it replaced), none of them listed: dropped.
-void dropLeftCopies(AdminSession &admin, const ServerLogin &superuser)
+// set it replaced), none of them listed: dropped, and what became of the
+// set told. Each names the set in its comment: a copy left means the set
+// was not changed, a set replaced left means the swap was made.
+QStringList dropLeftCopies(AdminSession &admin, const ServerLogin &superuser)
 {
-    QStringList listed;
-    for (const AccountSet &a : listAccountSets(superuser)) listed << a.database;
-    for (const QVariant &d : admin.column(QStringLiteral(
-             "select datname from pg_database where datname like 'zq\\_restore\\_%' or datname like 'zq\\_replaced\\_%'")))
-        if (!listed.contains(d.toString())) dropDatabase(superuser, d.toString());
+    QHash<QString, QString> listed;
+    for (const AccountSet &a : listAccountSets(superuser)) listed.insert(a.database, a.name);
+    QStringList notes;
+    for (const QVariantList &d : admin.rows(QStringLiteral(
+             "select datname, coalesce(shobj_description(oid, 'pg_database'), '') from pg_database "
+             "where datname like 'zq\\_restore\\_%' or datname like 'zq\\_replaced\\_%' order by datname"))) {
+        const QString database = d.value(0).toString(), of = d.value(1).toString();
+        if (listed.contains(database)) continue;
+        if (listed.contains(of)) {
+            const QString set = QStringLiteral("帐套“%1”（数据库 %2）").arg(listed.value(of), of);
+            notes << (database.startsWith(ReplacedPrefix)
+                          ? QStringLiteral("上次恢复%1时中断了，但帐套已恢复成备份中的样子，备份之后的改动已不在帐套中。").arg(set)
+                          : QStringLiteral("上次恢复%1时中断了，帐套没有改动。").arg(set));
+        }
+        dropDatabase(superuser, database);
+    }
+    return notes;
 }
 
 bool takeRestoreLock(AdminSession &admin)
@@ -248,15 +279,67 @@ bool takeRestoreLock(AdminSession &admin)
         .toBool();
 }
 
+// Checked, not assumed: a set whose logins could end other sessions, or
+// lacking the server's functions, is told as such. The catalogue alone is
+// read.
+void checkServerSetup(const ServerLogin &superuser, const RestoredSet &set)
+{
+    AdminSession s(superuser, set.database, AdminSession::Acting::CatalogOnly);
+    const QVariantList held = s.rows(QStringLiteral(
+        "select (select bool_and(p.proacl is not null and not exists (select 1 from aclexplode(p.proacl) x "
+        "where x.grantee = 0)) from pg_catalog.pg_proc p where p.oid in "
+        "('pg_catalog.pg_cancel_backend(integer)'::regprocedure, "
+        "'pg_catalog.pg_terminate_backend(integer, bigint)'::regprocedure)), "
+        "to_regprocedure('zq_server.session_start()') is not null, "
+        "exists (select 1 from pg_catalog.pg_db_role_setting r join pg_catalog.pg_database d on d.oid = r.setdatabase "
+        "where d.datname = current_database() and r.setrole = 0 and 'role=%1' = any(r.setconfig))")
+                                          .arg(ownerRoleName()))
+                                 .value(0);
+    if (!held.value(0).toBool() || !held.value(1).toBool() || !held.value(2).toBool())
+        raise(QStringLiteral("帐套“%1”已从备份恢复，但服务器的设置没有在其中生效。请先不要让收银机登录，"
+                             "运行 scripts/server start 后再检查。")
+                  .arg(set.name));
+}
+
+// Whether the server answers at all.
+bool serverAnswers(const ServerLogin &superuser)
+{
+    try {
+        AdminSession(superuser, QStringLiteral("postgres")).column(QStringLiteral("select 1"));
+        return true;
+    } catch (const Error &) {
+        return false;
+    }
+}
+
+// Whether the set a restore replaced is still there under `old` (the swap
+// was made), asked once the server answers again; none when it does not.
+std::optional<bool> replacedLeft(const ServerLogin &superuser, const QString &old)
+{
+    try {
+        AdminSession admin(superuser, QStringLiteral("postgres"));
+        return admin.column(QStringLiteral("select count(*) from pg_database where datname = ?"), {old}).value(0).toInt() > 0;
+    } catch (const Error &) {
+        return std::nullopt;
+    }
+}
+
+QString quoteLiteral(QString text)
+{
+    text.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return QLatin1Char('\'') + text + QLatin1Char('\'');
+}
+
 }  // namespace
 
-void dropLeftRestoreCopies()
+QStringList dropLeftRestoreCopies()
 {
     const ServerLogin superuser;
     AdminSession admin(superuser, QStringLiteral("postgres"));
-    if (!takeRestoreLock(admin)) return;   // a restore runs: its copies are its own
-    dropLeftCopies(admin, superuser);
+    if (!takeRestoreLock(admin)) return {};   // a restore runs: its copies are its own
+    const QStringList notes = dropLeftCopies(admin, superuser);
     dropRetiredRestoreLogin(admin, superuser);
+    return notes;
 }
 
 RestoredSet restoreAccountSet(const QString &name, const QString &file)
@@ -275,11 +358,10 @@ RestoredSet restoreAccountSet(const QString &name, const QString &file)
         if (listed.code != 0) qWarning("zq: pg_restore --list: %s", qPrintable(listed.output.simplified()));
         // A dump's own mark with no listing: a copy cut short on its way.
         QFile head(info.absoluteFilePath());
-        if (listed.code != 0 && head.open(QIODevice::ReadOnly) && head.read(5) == "PGDMP")
-            raise(QStringLiteral("备份文件“%1”不完整或已损坏（比如复制时中断），没有恢复；请重新复制一份完整的备份文件，再恢复。")
-                      .arg(file));
+        if (listed.code != 0 && head.open(QIODevice::ReadOnly) && head.read(5) == "PGDMP") refuseCutShort(file);
         raise(QStringLiteral("“%1”不是帐套的备份文件（清除历史数据时做的备份是这种文件），没有恢复。").arg(file));
     }
+    if (!readsToTheEnd(info.absoluteFilePath())) refuseCutShort(file);
     const QString dumped = dbnameLine.match(listed.output).captured(1).trimmed();
     const QString dumpedIdentity = identityInBackup(info.absoluteFilePath());
 
@@ -311,7 +393,10 @@ RestoredSet restoreAccountSet(const QString &name, const QString &file)
 
     AdminSession guard(superuser, QStringLiteral("postgres"));
     if (!takeRestoreLock(guard)) raise(QStringLiteral("本机正在进行另一次恢复，没有恢复；请等它结束后再恢复。"));
-    dropLeftCopies(guard, superuser);
+    // What it writes of the set's fate (the copy's comment, the swap)
+    // outlasts a crash whatever the server's own setting.
+    guard.exec(QStringLiteral("set synchronous_commit = on"));
+    set.notes = dropLeftCopies(guard, superuser);
     // A set's sessions may have taken the right to connect from everyone
     // (the owner role may): the work login gets it from the superuser.
     const auto mayConnect = [&](const QString &database) {
@@ -334,7 +419,8 @@ RestoredSet restoreAccountSet(const QString &name, const QString &file)
         const QVariantList own = s.rows(QStringLiteral(
             "select (select FSetID::text from zq_AcctSetIdentity limit 1), "
             "exists (select 1 from ICStockBill) or exists (select 1 from ICOrder) "
-            "or exists (select 1 from WLBill) or exists (select 1 from CashBill)")).value(0);
+            "or exists (select 1 from WLBill) or exists (select 1 from CashBill), "
+            "exists (select 1 from t_ICItem), exists (select 1 from Vip), exists (select 1 from ICInitData)")).value(0);
         const QString identity = own.value(0).toString();
         const bool ownBackup = dumpedIdentity.isEmpty() ? dumped == set.database : dumpedIdentity == identity;
         // Two sets answering to one identity would replace each other's
@@ -359,35 +445,69 @@ RestoredSet restoreAccountSet(const QString &name, const QString &file)
                                          "是同一个帐套。要恢复这个备份，请恢复到帐套“%2”：scripts/acctset restore %2 %1")
                               .arg(file, a.name, a.database, set.name));
             }
-        if (!ownBackup && own.value(1).toBool())
+        // What another set's backup would take from it: its bills, and what
+        // a store keeps before its first bill (the products, the members,
+        // the opening stock).
+        QStringList kept;
+        const char *const what[] = {"单据", "商品资料", "会员", "期初数据"};
+        for (int i = 0; i < 4; ++i)
+            if (own.value(1 + i).toBool()) kept << QString::fromUtf8(what[i]);
+        if (!ownBackup && !kept.isEmpty())
             raise(QStringLiteral("备份文件“%1”是另一个帐套（数据库 %2）的备份，不是帐套“%3”（数据库 %4）的；"
-                                 "帐套“%3”已有自己的单据，没有恢复。要恢复这个备份，请先新建一个帐套，再恢复到新帐套中。")
-                      .arg(file, dumped, set.name, set.database));
+                                 "帐套“%3”已有自己的%5，没有恢复。要恢复这个备份，请先新建一个帐套，再恢复到新帐套中。")
+                      .arg(file, dumped, set.name, set.database, kept.join(QStringLiteral("、"))));
     }
 
     const QString stamp = QString::number(QDateTime::currentMSecsSinceEpoch());
     const QString scratch = ScratchPrefix + stamp;
     const QString old = ReplacedPrefix + stamp;
+    // The work login, made when missing (the copy itself is the
+    // superuser's until the swap, where workLogin keeps the superuser).
+    const ServerLogin loader = workLogin(superuser, set.database);
+    if (loader.user != db::LocalServer::workUser())
+        raise(QStringLiteral("本机数据库服务器的工作登录 %1 不可用，没有恢复；请先运行 scripts/server start。")
+                  .arg(db::LocalServer::workUser()));
     db::closeIdleConnections(set.database);
     waitForEnded(guard, ownSessions);
     {
         const QStringList sessions = sessionsIn(guard, set.database);
         if (!sessions.isEmpty()) refuseWhileInUse(set.name, sessions);
-        guard.exec(QStringLiteral("create database %1 owner %2 template template0").arg(quoteIdent(scratch), ownerRoleName()));
-        guard.exec(QStringLiteral("alter database %1 set role = %2").arg(quoteIdent(scratch), ownerRoleName()));
     }
+    // Until the swap the copy is the superuser's, connected to by the work
+    // login alone: no till login (all of them the owner role's) gets into
+    // it, where its session would keep the swap from renaming it. Its
+    // comment names the set it is for, so that a restore cut off is told
+    // at the next start.
+    const auto unchanged = [&](const Error &e) -> Error {
+        const QString &said = e.description();
+        if (said.contains(QStringLiteral("没有恢复")) || said.contains(QStringLiteral("帐套没有改动"))) return e;
+        if (e.kind() == DbErrorKind::Unreachable || !serverAnswers(superuser))
+            return Error(e.number(),
+                         QStringLiteral("恢复帐套“%1”时数据库服务器停止运行了，帐套没有改动；请先运行 scripts/server start，再恢复。")
+                             .arg(set.name),
+                         DbErrorKind::Unreachable, e.sqlState());
+        return Error(e.number(), QStringLiteral("恢复帐套“%1”失败：%2%3帐套没有改动。")
+                                     .arg(set.name, said, said.endsWith(u'。') ? QString() : QStringLiteral("。")),
+                     e.kind(), e.sqlState());
+    };
+    try {
+        guard.exec(QStringLiteral("create database %1 template template0").arg(quoteIdent(scratch)));
+        guard.exec(QStringLiteral("revoke all on database %1 from public").arg(quoteIdent(scratch)));
+        guard.exec(QStringLiteral("grant connect on database %1 to %2").arg(quoteIdent(scratch), loader.user));
+        guard.exec(QStringLiteral("alter database %1 set role = %2").arg(quoteIdent(scratch), ownerRoleName()));
+        guard.exec(QStringLiteral("comment on database %1 is %2").arg(quoteIdent(scratch), quoteLiteral(set.database)));
+    } catch (const Error &e) {
+        dropDatabase(superuser, scratch);
+        throw unchanged(e);
+    }
+    bool swapped = false;
     try {
         // The schema the role's, as in every set (a backup keeps its owner
         // only in statements a load by the role leaves out); the copy is
         // still empty, nothing of the set there to run.
         AdminSession(superuser, scratch, AdminSession::Acting::CatalogOnly)
             .exec(QStringLiteral("alter schema public owner to ") + ownerRoleName());
-        // Loaded by the work login, never by a superuser, whatever the server
-        // makes of the login's look-up.
-        const ServerLogin loader = workLogin(superuser, scratch);
-        if (loader.user != db::LocalServer::workUser())
-            raise(QStringLiteral("本机数据库服务器的工作登录 %1 不可用，没有恢复；请先运行 scripts/server start。")
-                      .arg(db::LocalServer::workUser()));
+        // Loaded by the work login, never by a superuser.
         const db::ServerAddress a = loader.address();
         const QString conninfo = QStringLiteral("host=%1 port=%2 user=%3 dbname=%4 application_name=ZqIkpRy-admin")
                                      .arg(db::conninfoValue(a.host))
@@ -407,6 +527,9 @@ RestoredSet restoreAccountSet(const QString &name, const QString &file)
         if (loaded.code != 0) {
             // pg_restore's words, with the machine's paths: for the log.
             qWarning("zq: pg_restore failed (%d): %s", loaded.code, qPrintable(loaded.output.simplified()));
+            if (!serverAnswers(superuser))
+                raise(QStringLiteral("恢复帐套“%1”时数据库服务器停止运行了，帐套没有改动；请先运行 scripts/server start，再恢复。")
+                          .arg(set.name));
             raise(QStringLiteral("恢复帐套“%1”失败：恢复程序 pg_restore 出错（退出代码 %2），帐套没有改动。")
                       .arg(set.name)
                       .arg(loaded.code));
@@ -420,41 +543,52 @@ RestoredSet restoreAccountSet(const QString &name, const QString &file)
         setUpSessionEnds(superuser);
         try {
             // One step for the tills: the set under its name is either the
-            // old one or the restored one.
+            // old one or the restored one, the restored one the owner role's
+            // and open to the tills as every set is. The one it replaced
+            // keeps the set's name in its comment until it is dropped.
             guard.transaction([&] {
                 guard.exec(QStringLiteral("alter database %1 rename to %2").arg(quoteIdent(set.database), quoteIdent(old)));
                 guard.exec(QStringLiteral("alter database %1 rename to %2").arg(quoteIdent(scratch), quoteIdent(set.database)));
+                guard.exec(QStringLiteral("alter database %1 owner to %2").arg(quoteIdent(set.database), ownerRoleName()));
+                guard.exec(QStringLiteral("grant connect, temporary on database %1 to public").arg(quoteIdent(set.database)));
+                guard.exec(QStringLiteral("revoke all on database %1 from %2").arg(quoteIdent(set.database), loader.user));
+                guard.exec(QStringLiteral("comment on database %1 is %2").arg(quoteIdent(old), quoteLiteral(set.database)));
             });
-        } catch (const Error &) {
-            const QStringList sessions = sessionsIn(guard, set.database);
-            if (!sessions.isEmpty()) refuseWhileInUse(set.name, sessions);
-            throw;
+            swapped = true;
+        } catch (const Error &e) {
+            // The server gone before it answered: the swap may have been
+            // made. Looked up, or left to the next start.
+            if (e.kind() == DbErrorKind::Unreachable) {
+                const std::optional<bool> made = replacedLeft(superuser, old);
+                if (!made)
+                    raise(QStringLiteral("恢复帐套“%1”时数据库服务器停止运行了，不知道帐套是否已经恢复：请运行 "
+                                         "scripts/server start，它会说明帐套是备份中的样子还是没有改动。")
+                              .arg(set.name));
+                if (*made) swapped = true;
+            }
+            if (!swapped) {
+                const QStringList sessions = sessionsIn(guard, set.database);
+                if (!sessions.isEmpty()) refuseWhileInUse(set.name, sessions);
+                throw;
+            }
         }
-    } catch (...) {
+    } catch (const Error &e) {
+        if (swapped) throw;
         dropDatabase(superuser, scratch);
-        throw;
+        throw unchanged(e);
     }
-    dropDatabase(superuser, old);
-
-    // Checked, not assumed: a set whose logins could end other sessions, or
-    // lacking the server's functions, is told as such. The catalogue alone
-    // is read.
-    AdminSession s(superuser, set.database, AdminSession::Acting::CatalogOnly);
-    const QVariantList held = s.rows(QStringLiteral(
-        "select (select bool_and(p.proacl is not null and not exists (select 1 from aclexplode(p.proacl) x "
-        "where x.grantee = 0)) from pg_catalog.pg_proc p where p.oid in "
-        "('pg_catalog.pg_cancel_backend(integer)'::regprocedure, "
-        "'pg_catalog.pg_terminate_backend(integer, bigint)'::regprocedure)), "
-        "to_regprocedure('zq_server.session_start()') is not null, "
-        "exists (select 1 from pg_catalog.pg_db_role_setting r join pg_catalog.pg_database d on d.oid = r.setdatabase "
-        "where d.datname = current_database() and r.setrole = 0 and 'role=%1' = any(r.setconfig))")
-                                          .arg(ownerRoleName()))
-                                 .value(0);
-    if (!held.value(0).toBool() || !held.value(1).toBool() || !held.value(2).toBool())
-        raise(QStringLiteral("帐套“%1”已从备份恢复，但服务器的设置没有在其中生效。请先不要让收银机登录，"
-                             "运行 scripts/server start 后再检查。")
-                  .arg(set.name));
+    // From here on the set is the backup's, whatever fails.
+    try {
+        dropDatabase(superuser, old);
+        checkServerSetup(superuser, set);
+    } catch (const Error &e) {
+        if (e.kind() != DbErrorKind::Unreachable) throw;
+        raise(QStringLiteral("帐套“%1”已恢复成备份文件 %2 中的样子，备份之后的改动已不在帐套中；但数据库服务器随后停止运行了，"
+                             "请先运行 scripts/server start，再让收银机登录。")
+                  .arg(set.name, file));
+    }
     return set;
 }
+
 
 }  // namespace zq::database

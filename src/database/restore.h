@@ -3,6 +3,7 @@
 // as 清除历史数据 makes one), on the server PC.
 
 #include <QString>
+#include <QStringList>
 
 namespace zq::database {
 
@@ -10,6 +11,7 @@ struct RestoredSet {
     QString name;       // as the set list shows it
     QString database;
     QString dumpedAt;   // when the backup was made, by the clock of the PC that made it
+    QStringList notes;  // what became of sets in restores cut off before (dropLeftRestoreCopies)
 };
 
 // Restores the account set `name` (its name or database, of exactly one
@@ -31,9 +33,12 @@ RestoredSet restoreAccountSet(const QString &name, const QString &file);
 
 // Drops what a restore cut off on the way (a crash, the PC turned off)
 // left on this PC's server: its half-loaded copy and the set it replaced,
-// neither listed, and the login earlier versions loaded backups by.
-// Nothing while a restore runs. Run at every server start; the copies also
-// before every restore.
-void dropLeftRestoreCopies();
+// neither listed, and the login earlier versions loaded backups by, and
+// says for each such restore whether its set is the backup's or was not
+// changed. Nothing while a restore runs. Run at every server start; the
+// copies also before every restore. A restore that fails says so itself;
+// where the server went away during its swap it says that the next start
+// tells which.
+QStringList dropLeftRestoreCopies();
 
 }  // namespace zq::database

@@ -13,7 +13,10 @@
 #include "database/billnumbers.h"
 #include "database/schema.h"
 
+#include <QElapsedTimer>
+#include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QThread>
 #include <QSet>
 
 #include <algorithm>
@@ -337,7 +340,78 @@ void refuseRepeatedValues(AdminSession &s, const QString &stmt)
 
 }  // namespace
 
-void upgradeAccountSet(const ServerLogin &login, const QString &database)
+namespace {
+
+// Held by the upgrade while it works, so that a till kept waiting can say
+// an upgrade runs and about how long it has left: the second it expects to
+// be done by (from 2000-01-01 UTC) is the key's second half. A till reads
+// it only from a session of the server's own logins (zq_UpgradeSecondsLeft).
+constexpr int UpgradeLockClass = 10132;
+// How long one try waits for every table and the month, in all. Below the
+// server's deadlock_timeout (1 s): a till that waits meanwhile for a table
+// already taken, while holding one the upgrade still asks for, is let go
+// before its own deadlock check would end its sale.
+constexpr int LockPhaseMs = 500;
+// The tries at most.
+constexpr int MostTries = 200;
+
+// A try that met the saves and gave way: tried again.
+bool gaveWay(const Error &e)
+{
+    const QString &state = e.sqlState();
+    // 57P01: a session of the set's that ended it (a till of an earlier
+    // build taking it for a stray holder).
+    return e.kind() == DbErrorKind::Lock || state == u"55P03" || state == u"40P01" || state == u"40001"
+           || state == u"57014" || state == u"57P01";
+}
+
+// The seconds an upgrade of this set is expected to take: a few for the
+// declarations, more with its size (the mends read the bills).
+int expectedSeconds(AdminSession &s, qint64 lastTryMs)
+{
+    const qint64 bytes = s.column(QStringLiteral("select pg_database_size(current_database())")).value(0).toLongLong();
+    return int(std::max<qint64>(5 + bytes / (40 << 20), (lastTryMs + 999) / 1000 + 2));
+}
+
+// Everything the upgrade changes, taken before it changes anything, within
+// LockPhaseMs: the upgrade's mark, then the tables a sale reads in the
+// statement that asks for the month, as it names them (its member, then
+// its biller), then the month, then every other table and view of the set.
+// A save takes them in that order too, so the upgrade queues behind the
+// saves in flight instead of holding what they need next; where one still
+// does (a report between two statements), the try gives way and is made
+// again.
+void takeWhatTheUpgradeChanges(AdminSession &s, int seconds)
+{
+    QStringList first, rest;
+    for (const QVariantList &r : s.rows(QStringLiteral(
+             "select format('%I.%I', n.nspname, c.relname), c.relname in ('t_user', 'vip') "
+             "from pg_class c join pg_namespace n on n.oid = c.relnamespace "
+             "where n.nspname = 'public' and c.relkind in ('r', 'p', 'v') "
+             "order by c.relname = 't_user', c.relkind, c.relname")))
+        (r.value(1).toBool() ? first : rest) << r.value(0).toString();
+    const auto lockAll = [](const QStringList &relations) {
+        return relations.isEmpty() ? QString()
+                                   : QStringLiteral("lock table %1 in access exclusive mode; ").arg(relations.join(QStringLiteral(", ")));
+    };
+    s.exec(QStringLiteral("set local statement_timeout = %1").arg(LockPhaseMs));
+    // Marked first as the set's change in flight (a set of an earlier
+    // version may lack the server's function), so that no till's call ends
+    // it and the saves it keeps waiting are told what runs.
+    s.exec(QStringLiteral("do $$ begin "
+                          "if pg_catalog.to_regprocedure('zq_server.mark_change(text)') is not null "
+                          "and pg_catalog.has_function_privilege('zq_server.mark_change(text)', 'execute') then "
+                          "perform zq_server.mark_change('upgrade'); end if; "
+                          "perform pg_advisory_xact_lock(%1, (floor(extract(epoch from clock_timestamp() - "
+                          "timestamptz '2000-01-01 00:00:00+00')) + %2)::bigint::integer); "
+                          "%3perform pg_advisory_xact_lock(10130, 0); %4end $$")
+               .arg(UpgradeLockClass)
+               .arg(seconds)
+               .arg(lockAll(first), lockAll(rest)));
+    s.exec(QStringLiteral("set local statement_timeout to default"));
+}
+
+void upgradeOnce(const ServerLogin &login, const QString &database, qint64 lastTryMs)
 {
     // Its statements fire the set's triggers, constraints and defaults and
     // call its functions: never as the superuser.
@@ -347,23 +421,13 @@ void upgradeAccountSet(const ServerLogin &login, const QString &database)
                                                          "where table_schema = 'public'")))
         existing[row[0].toString().toLower()] << row[1].toString().toLower();
     const QSet<QString> existingTables(existing.keyBegin(), existing.keyEnd());
+    const int seconds = expectedSeconds(s, lastTryMs);
 
     s.transaction([&] {
-        // The month first, exclusively, as a close takes it: every save holds
-        // it before its rows, so a till selling meanwhile waits here instead
-        // of holding a member or a counter the mends below need while it
-        // waits for one they already changed (a deadlock the server ended
-        // the upgrade for). Bounded, so a session keeping the month makes
-        // the upgrade fail whole rather than wait for ever.
-        s.exec(QStringLiteral("set local lock_timeout = '10s'"));
-        // Marked as the set's change in flight first (a set of an earlier
-        // version has no zq_MarkMonthChange yet), so that no till's call
-        // ends it and the saves it keeps waiting are told what runs.
-        s.exec(QStringLiteral("do $$ begin if pg_catalog.to_regprocedure('zq_server.mark_change(text)') is not null "
-                              "and pg_catalog.has_function_privilege('zq_server.mark_change(text)', 'execute') then "
-                              "perform zq_server.mark_change('upgrade'); end if; end $$"));
-        s.exec(QStringLiteral("select pg_advisory_xact_lock(10130, 0)"));
-        s.exec(QStringLiteral("set local lock_timeout to default"));
+        takeWhatTheUpgradeChanges(s, seconds);
+        // Holding every table, it waits for nothing of the saves; an
+        // advisory key of the set's own (the costing) a few seconds at most.
+        s.exec(QStringLiteral("set local lock_timeout = '5s'"));
         for (const QString &stmt : missingTablesScript(existing)) s.exec(stmt);
         const Replacements r = compareWithDeclarations(s, existingTables);
         for (const QString &stmt : r.drops) s.exec(stmt);
@@ -382,6 +446,41 @@ void upgradeAccountSet(const ServerLogin &login, const QString &database)
         mendMemberLastSaleDates(s);
         recordVersion(s);
     });
+}
+
+}  // namespace
+
+void upgradeAccountSet(const ServerLogin &login, const QString &database, int withinSeconds)
+{
+    // Beside selling tills: a try that meets a save holding what it needs
+    // gives way at once (it has changed nothing) and is made again a moment
+    // later, for a bounded time.
+    QElapsedTimer since;
+    since.start();
+    qint64 lastTryMs = 0;
+    for (int attempt = 1;; ++attempt) {
+        QElapsedTimer thisTry;
+        thisTry.start();
+        try {
+            upgradeOnce(login, database, lastTryMs);
+            return;
+        } catch (const Error &e) {
+            lastTryMs = thisTry.elapsed();
+            const bool again = gaveWay(e) && attempt < MostTries && since.elapsed() < qint64(withinSeconds) * 1000;
+            if (!again) {
+                if (e.description().startsWith(QStringLiteral("帐套升级失败"))) throw;
+                const QString why = gaveWay(e)
+                    ? QStringLiteral("其他连接一直占用着帐套的数据，等了 %1 秒仍没有轮到升级。")
+                          .arg(std::max<qint64>(1, since.elapsed() / 1000))
+                    : e.description();
+                throw Error(e.number(),
+                            QStringLiteral("帐套数据库 %1 没有升级：%2%3帐套还是原来的版本，可以再次升级。")
+                                .arg(database, why, why.endsWith(u'。') ? QString() : QStringLiteral("。")),
+                            e.kind() == DbErrorKind::Unreachable ? e.kind() : DbErrorKind::Other, e.sqlState());
+            }
+        }
+        QThread::msleep(50 + QRandomGenerator::global()->bounded(250));
+    }
 }
 
 }  // namespace zq::database

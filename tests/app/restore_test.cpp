@@ -26,8 +26,12 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <thread>
 
 using namespace zq::database;
 
@@ -169,14 +173,14 @@ TEST(Restore, TheClearDataBackupPutsTheSetBackAsItWasAndTillsStillEndNoSession)
                       .toInt(),
                   0);
         EXPECT_FALSE(cn.OpenRecordset(QStringLiteral("select zq_server.session_start()"))->value(0).isNull());
-        // The database is the role's too, with no grant of the restore's to
-        // the login it loaded by.
+        // The database is the role's too, open to every login as a set is,
+        // with no grant of the restore's to the login it loaded by.
         EXPECT_EQ(cn.OpenRecordset(QStringLiteral("select datdba::regrole::text || ' ' || coalesce(datacl::text, '') "
                                                   "from pg_database where datname = current_database()"))
                       ->value(0)
                       .toString()
                       .toStdString(),
-                  ownerRoleName().toStdString() + " ");
+                  ownerRoleName().toStdString() + " {zq_owner=CTc/zq_owner,=Tc/zq_owner}");
         addBill(cs, QStringLiteral("pos-4"));
 
         // No till ends or cancels another session there, acting as the role or
@@ -536,6 +540,244 @@ TEST(Restore, TheSetsIdentityDecidesWhichBackupItTakes)
     }
     EXPECT_EQ(bills(again), QStringList{QStringLiteral("pos-1")});
     dropAccountSet(till, QStringLiteral("留下的"));
+    dropAccountSet(till, name);
+}
+
+// A backup cut short (half of it copied, or its last bytes missing) is told
+// as such, never as another set's or as the restore program's failure, and
+// the set is kept as it is.
+TEST(Restore, ABackupCutShortIsToldSoAndTheSetKept)
+{
+    const zqtest::SecondServer &store = zqtest::secondServer();
+    const ServerLogin till{store.server, store.user, store.password};
+    const QString name = QStringLiteral("截断测试");
+    const QString database = createAccountSet(till, name);
+    const QString cs = connectionString(till, database);
+    zqtest::exec(cs, QStringLiteral("insert into t_ICItem (FItemID, FNumber, FName) "
+                                    "select g, 'P' || g, '商品' || g from generate_series(1000, 3000) g"));
+    addBill(cs, QStringLiteral("pos-1"));
+    const QString folder = zqtest::tempDir() + QStringLiteral("/restore-cut");
+    const QString dump = zq::app::backupAccountSet(cs, folder);
+    addBill(cs, QStringLiteral("pos-2"));
+    zqtest::closeTestConnections();
+    zq::db::closeIdleConnections(database);
+    QFile whole(dump);
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    const QByteArray bytes = whole.readAll();
+    const struct {
+        const char *name;
+        qsizetype size;
+    } cases[] = {{"half of it", bytes.size() / 2}, {"100 bytes short", bytes.size() - 100}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString cut = folder + QStringLiteral("/cut.dump");
+        QFile out(cut);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(bytes.left(c.size));
+        out.close();
+        const zqtest::AdminRun run = storeAdmin({"acctset", "restore", name, cut});
+        EXPECT_EQ(run.code, 1);
+        EXPECT_EQ(run.output.trimmed(),
+                  QStringLiteral("备份文件“%1”不完整或已损坏（比如复制时中断），没有恢复；请重新复制一份完整的备份文件，再恢复。")
+                      .arg(cut));
+        EXPECT_EQ(bills(cs), (QStringList{QStringLiteral("pos-1"), QStringLiteral("pos-2")}));
+        zqtest::closeTestConnections();
+        zq::db::closeIdleConnections(database);
+    }
+    dropAccountSet(till, name);
+}
+
+// A set without bills still holds what a store keeps before its first bill
+// (its products, its members, its opening stock): another set's backup is
+// refused naming what it would lose, and the set is kept.
+TEST(Restore, ASetWithItsOwnRecordsTakesNoOtherSetsBackup)
+{
+    const zqtest::SecondServer &store = zqtest::secondServer();
+    const ServerLogin till{store.server, store.user, store.password};
+    const QString otherName = QStringLiteral("别的门店");
+    const QString other = createAccountSet(till, otherName);
+    addBill(connectionString(till, other), QStringLiteral("other-1"));
+    const QString dump = zq::app::backupAccountSet(connectionString(till, other),
+                                                   zqtest::tempDir() + QStringLiteral("/restore-records"));
+    zqtest::closeTestConnections();
+    zq::db::closeIdleConnections(other);
+    dropAccountSet(till, otherName);
+    const struct {
+        const char *name;
+        const char *record;
+        const char *lost;
+    } cases[] = {
+        {"products", "insert into t_ICItem (FItemID, FNumber, FName) values (100, '01.001', '衬衫')", "商品资料"},
+        {"members", "insert into Vip (FVipID, FVipNo, FOwner) values (77, 'V001', '王五')", "会员"},
+        {"an opening", "insert into ICInitData (FStockID, FItemID, FQty) values (1, 100, 5)", "期初数据"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QStringLiteral("新门店");
+        const QString database = createAccountSet(till, name);
+        const QString cs = connectionString(till, database);
+        zqtest::exec(cs, QString::fromUtf8(c.record));
+        zqtest::closeTestConnections();
+        zq::db::closeIdleConnections(database);
+        const zqtest::AdminRun run = storeAdmin({"acctset", "restore", name, dump});
+        EXPECT_EQ(run.code, 1);
+        EXPECT_EQ(run.output.trimmed(),
+                  QStringLiteral("备份文件“%1”是另一个帐套（数据库 %2）的备份，不是帐套“%3”（数据库 %4）的；帐套“%3”已有自己的%5，"
+                                 "没有恢复。要恢复这个备份，请先新建一个帐套，再恢复到新帐套中。")
+                      .arg(dump, other, name, database, QString::fromUtf8(c.lost)));
+        EXPECT_EQ(bills(cs), QStringList());
+        zqtest::closeTestConnections();
+        zq::db::closeIdleConnections(database);
+        dropAccountSet(till, name);
+    }
+}
+
+// While the backup loads, its copy takes no till login: a till's session
+// sitting there would keep the swap from renaming it. The restore goes
+// through.
+TEST(Restore, NoTillLogsIntoTheCopyBeingLoaded)
+{
+    const zqtest::SecondServer &store = zqtest::secondServer();
+    const ServerLogin till{store.server, store.user, store.password};
+    const QString name = QStringLiteral("加载中");
+    const QString database = createAccountSet(till, name);
+    const QString cs = connectionString(till, database);
+    // Enough to load for a while.
+    zqtest::exec(cs, QStringLiteral("insert into t_ICItem (FItemID, FNumber, FName) "
+                                    "select g, 'P' || g, repeat('商品', 20) || g from generate_series(1000, 200000) g"));
+    addBill(cs, QStringLiteral("pos-1"));
+    const QString dump = zq::app::backupAccountSet(cs, zqtest::tempDir() + QStringLiteral("/restore-copy"));
+    zqtest::closeTestConnections();
+    zq::db::closeIdleConnections(database);
+
+    zqtest::AdminRun restored;
+    std::thread restore([&] { restored = storeAdmin({"acctset", "restore", name, dump}); });
+    const ServerLogin superuser{store.superuser, zq::db::LocalServer::superUser(), {}};
+    QString copy;
+    QStringList tried;
+    {
+        AdminSession admin(superuser, QStringLiteral("postgres"));
+        const auto until = QDateTime::currentDateTime().addSecs(60);
+        while (QDateTime::currentDateTime() < until && tried.isEmpty()) {
+            copy = admin.column(QStringLiteral("select min(datname) from pg_database where datname like 'zq\\_restore\\_%'"))
+                       .value(0)
+                       .toString();
+            if (copy.isEmpty()) {
+                QThread::msleep(5);
+                continue;
+            }
+            try {
+                AdminSession(till, copy).column(QStringLiteral("select 1"));
+                tried << QStringLiteral("connected");
+            } catch (const zq::Error &e) {
+                tried << e.description();
+            }
+        }
+    }
+    restore.join();
+    ASSERT_FALSE(copy.isEmpty()) << "no copy seen";
+    EXPECT_EQ(tried.size(), 1);
+    EXPECT_NE(tried.value(0), QStringLiteral("connected"));
+    EXPECT_EQ(restored.code, 0) << restored.output.toStdString();
+    EXPECT_EQ(bills(cs), QStringList{QStringLiteral("pos-1")});
+    zqtest::closeTestConnections();
+    zq::db::closeIdleConnections(database);
+    dropAccountSet(till, name);
+}
+
+// The server stopped short while the backup loads (a crash, the power
+// gone): the restore says the set was not changed and what brings the
+// server back; the next start says it again and drops the half-loaded copy.
+TEST(Restore, AServerStoppedDuringTheLoadLeavesTheSetAsItWasAndSaysSo)
+{
+    const zqtest::SecondServer &store = zqtest::secondServer();
+    const ServerLogin till{store.server, store.user, store.password};
+    const QString name = QStringLiteral("加载时停机");
+    const QString database = createAccountSet(till, name);
+    const QString cs = connectionString(till, database);
+    zqtest::exec(cs, QStringLiteral("insert into t_ICItem (FItemID, FNumber, FName) "
+                                    "select g, 'P' || g, repeat('商品', 20) || g from generate_series(1000, 200000) g"));
+    addBill(cs, QStringLiteral("pos-1"));
+    const QString dump = zq::app::backupAccountSet(cs, zqtest::tempDir() + QStringLiteral("/restore-stopped"));
+    addBill(cs, QStringLiteral("pos-2"));
+    zqtest::closeTestConnections();
+    zq::db::closeIdleConnections(database);
+
+    zqtest::AdminRun restored;
+    std::thread restore([&] { restored = storeAdmin({"acctset", "restore", name, dump}); });
+    const ServerLogin superuser{store.superuser, zq::db::LocalServer::superUser(), {}};
+    bool loading = false;
+    {
+        AdminSession admin(superuser, QStringLiteral("postgres"));
+        const auto until = QDateTime::currentDateTime().addSecs(60);
+        while (QDateTime::currentDateTime() < until && !loading) {
+            loading = admin.column(QStringLiteral("select count(*) from pg_stat_activity where datname like 'zq\\_restore\\_%' "
+                                                  "and usename = ?"),
+                                   {zq::db::LocalServer::workUser()})
+                          .value(0)
+                          .toInt() > 0;
+            if (!loading) QThread::msleep(5);
+        }
+    }
+    // An immediate shutdown, as a crash leaves it.
+    QFile pidFile(zqtest::tempDir() + QStringLiteral("/second-pg/postmaster.pid"));
+    ASSERT_TRUE(pidFile.open(QIODevice::ReadOnly));
+    const pid_t postmaster = pid_t(pidFile.readLine().trimmed().toLongLong());
+    ASSERT_GT(postmaster, 0);
+    ASSERT_EQ(::kill(postmaster, SIGQUIT), 0);
+    restore.join();
+    ASSERT_TRUE(loading) << "the load was not seen";
+    EXPECT_EQ(restored.code, 1);
+    EXPECT_EQ(restored.output.trimmed(),
+              QStringLiteral("恢复帐套“%1”时数据库服务器停止运行了，帐套没有改动；请先运行 scripts/server start，再恢复。").arg(name));
+    const zqtest::AdminRun started = storeAdmin({"server", "start"});
+    ASSERT_EQ(started.code, 0) << started.output.toStdString();
+    EXPECT_TRUE(started.output.contains(QStringLiteral("上次恢复帐套“%1”（数据库 %2）时中断了，帐套没有改动。").arg(name, database)))
+        << started.output.toStdString();
+    EXPECT_EQ(bills(cs), (QStringList{QStringLiteral("pos-1"), QStringLiteral("pos-2")}));
+    zqtest::closeTestConnections();
+    zq::db::closeIdleConnections(database);
+    dropAccountSet(till, name);
+}
+
+// A restore cut off (a crash, the PC turned off) left its copy or the set it
+// replaced: the next start says for each whether the set is the backup's or
+// was not changed, and drops what was left.
+TEST(Restore, TheNextStartTellsWhatBecameOfASetARestoreLeftHalfway)
+{
+    const zqtest::SecondServer &store = zqtest::secondServer();
+    const ServerLogin till{store.server, store.user, store.password};
+    const QString name = QStringLiteral("中断的恢复");
+    const QString database = createAccountSet(till, name);
+    const ServerLogin superuser{store.superuser, zq::db::LocalServer::superUser(), {}};
+    const struct {
+        const char *name;
+        const char *left;
+        const char *told;
+    } cases[] = {
+        {"cut while loading", "zq_restore_1", "上次恢复帐套“%1”（数据库 %2）时中断了，帐套没有改动。"},
+        {"cut after the swap", "zq_replaced_2",
+         "上次恢复帐套“%1”（数据库 %2）时中断了，但帐套已恢复成备份中的样子，备份之后的改动已不在帐套中。"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            AdminSession admin(superuser, QStringLiteral("postgres"));
+            admin.exec(QStringLiteral("create database %1").arg(QLatin1String(c.left)));
+            admin.exec(QStringLiteral("comment on database %1 is '%2'").arg(QLatin1String(c.left), database));
+        }
+        const zqtest::AdminRun run = storeAdmin({"server", "start"});
+        EXPECT_EQ(run.code, 0) << run.output.toStdString();
+        EXPECT_TRUE(run.output.contains(QString::fromUtf8(c.told).arg(name, database))) << run.output.toStdString();
+        AdminSession admin(superuser, QStringLiteral("postgres"));
+        EXPECT_EQ(admin.column(QStringLiteral("select count(*) from pg_database where datname = ?"), {QLatin1String(c.left)})
+                      .value(0)
+                      .toInt(),
+                  0);
+    }
+    // Nothing left: nothing said.
+    const zqtest::AdminRun quiet = storeAdmin({"server", "start"});
+    EXPECT_FALSE(quiet.output.contains(QStringLiteral("上次恢复"))) << quiet.output.toStdString();
     dropAccountSet(till, name);
 }
 

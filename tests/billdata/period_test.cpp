@@ -11,16 +11,20 @@
 #include "database/schema.h"
 #include "db/connection.h"
 #include "db/localserver.h"
+#include "db/savescope.h"
 #include "pos/takings.h"
 #include "handsession.h"
 #include "secondserver.h"
 #include "vip/vipdata.h"
+
+#include <QRegularExpression>
 
 #include <atomic>
 #include <chrono>
 #include <algorithm>
 #include <functional>
 #include <initializer_list>
+#include <mutex>
 #include <string_view>
 #include <thread>
 #include <vector>
@@ -1585,6 +1589,173 @@ TEST_F(PeriodsOverTls, TheUpgradeBesideAWaitingSaleIsNeverEnded)
         EXPECT_EQ(scalar("select count(*) from ICStockBill where FTranType = 99").toInt(), sales + 1);
     else
         EXPECT_TRUE(saveError.startsWith(QStringLiteral("未保存："))) << saveError.toStdString();
+}
+
+// A set from the version before (the users' name index not yet unique, an
+// index of the bills missing: the upgrade alters tables a sale reads, the
+// first after seconds of comparing) upgraded by the
+// server PC's tool while eight tills sell over TLS, two to each of four
+// members, and busy loops keep the cores full: a member's sale reads the
+// member and its biller in the statement that asks for the month, so an
+// upgrade holding the month waited for that sale's t_User while the sale
+// waited for the month, until the server ended the upgrade in a deadlock.
+// Several runs: each upgrade finishes, and every sale is saved or told that
+// the set is being upgraded; none meets a deadlock.
+TEST_F(PeriodsOverTls, TheUpgradeFromTheVersionBeforeFinishesBesideEightSellingTills)
+{
+    exec("insert into Vip (FVipID, FVipNo, FOwner, FSumBuyAmount, FSumJf, FSumJf_Un, FBogus) "
+         "select g, 'V00' || g, '会员' || g, 0, 0, 0, 1 from generate_series(1, 4) g");
+    const zq::database::ServerLogin local{zqtest::secondServer().superuser, zq::db::LocalServer::superUser(),
+                                          QString()};
+    // As in a big set, the upgrade compares its declarations for seconds
+    // before it alters the first table.
+    {
+        zq::database::AdminSession su(local, setName, zq::database::AdminSession::Acting::CatalogOnly);
+        su.exec(QStringLiteral(
+            "create function public.zq_test_slow() returns event_trigger language plpgsql as $$ begin "
+            "while clock_timestamp() < statement_timestamp() + interval '1.5 seconds' loop end loop; end $$"));
+        su.exec(QStringLiteral("create event trigger zq_test_slow on ddl_command_end when tag in ('CREATE SCHEMA') "
+                               "execute function public.zq_test_slow()"));
+    }
+    std::atomic<bool> busy{true};
+    std::vector<std::thread> loops;
+    for (int i = 0; i < 4; ++i)
+        loops.emplace_back([&] {
+            volatile unsigned long n = 0;
+            while (busy) ++n;
+        });
+    constexpr int kRuns = 4, kTills = 8;
+    for (int run = 0; run < kRuns; ++run) {
+        SCOPED_TRACE(run);
+        {
+            zq::database::AdminSession older(local, setName);
+            older.exec(QStringLiteral("drop index ix_t_User_name"));
+            older.exec(QStringLiteral("create index ix_t_User_name on t_User (FUserName)"));
+            older.exec(QStringLiteral("drop index ix_ICStockBill_date"));
+            older.exec(QStringLiteral("update t_SystemProfile set FValue = '6.5.20261231' where lower(FKey) = 'ver'"));
+        }
+        const int before = scalar("select count(*) from ICStockBill where FTranType = 99").toInt();
+        std::atomic<int> saved{0}, toldUpgrading{0};
+        std::atomic<bool> upgraded{false};
+        std::vector<QString> otherErrors(kTills);
+        std::vector<std::thread> tills;
+        for (int t = 0; t < kTills; ++t)
+            tills.emplace_back([&, t] {
+                zq::billdata::PosData pos;
+                const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+                while (!upgraded && std::chrono::steady_clock::now() < until) {
+                    const TriedSale tried = trySale(pos, QDate(2011, 9, 20), 1 + t / 2);
+                    if (tried.error.isEmpty()) ++saved;
+                    else if (tried.error.startsWith(QStringLiteral("未保存：帐套正在升级，大约还要 "))) ++toldUpgrading;
+                    else {
+                        otherErrors[size_t(t)] = tried.error;
+                        return;
+                    }
+                }
+            });
+        while (saved < 2 * kTills) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        QString upgradeError;
+        const auto from = std::chrono::steady_clock::now();
+        try {
+            zq::database::upgradeAccountSet(local, setName);
+        } catch (const zq::Error &e) {
+            upgradeError = e.description();
+        }
+        const double seconds = since(from);
+        // Sales go on after it, as they did before.
+        const int savedByThen = saved;
+        while (saved < savedByThen + kTills && std::chrono::steady_clock::now() < from + std::chrono::seconds(60))
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        upgraded = true;
+        for (std::thread &t : tills) t.join();
+        std::printf("run %d: the upgrade took %.2f s; %d sales saved, %d told the set was being upgraded\n", run,
+                    seconds, saved.load(), toldUpgrading.load());
+        EXPECT_EQ(upgradeError, QString());
+        EXPECT_EQ(scalar("select FValue from t_SystemProfile where lower(FKey) = 'ver'").toString(),
+                  zq::database::databaseVersion());
+        EXPECT_EQ(scalar("select indexdef like 'CREATE UNIQUE%' from pg_indexes where indexname = 'ix_t_user_name'")
+                      .toBool(),
+                  true);
+        for (const QString &e : otherErrors) EXPECT_EQ(e, QString());
+        EXPECT_EQ(scalar("select count(*) from ICStockBill where FTranType = 99").toInt() - before, saved.load());
+        EXPECT_GE(saved, savedByThen + kTills) << "the tills sold nothing after the upgrade";
+    }
+    busy = false;
+    for (std::thread &l : loops) l.join();
+}
+
+// An upgrade that holds the set for seconds (a big set's comparisons): a
+// sale that meets it at the month is told that the set is being upgraded
+// and about how long it has left, not that another connection keeps the
+// month; a member's sale, which meets it at the member's table, waits,
+// shown so with the time, and is saved after it. Nothing is told once it
+// is done.
+TEST_F(PeriodsOverTls, ASaleBesideALongUpgradeIsToldItRunsOrSavedAfterIt)
+{
+    exec("insert into Vip (FVipID, FVipNo, FOwner, FSumBuyAmount, FSumJf, FSumJf_Un, FBogus) "
+         "values (1, 'V001', '王五', 0, 0, 0, 1)");
+    const zq::database::ServerLogin local{zqtest::secondServer().superuser, zq::db::LocalServer::superUser(),
+                                          QString()};
+    {
+        zq::database::AdminSession su(local, setName, zq::database::AdminSession::Acting::CatalogOnly);
+        su.exec(QStringLiteral(
+            "create function public.zq_test_slow() returns event_trigger language plpgsql as $$ begin "
+            "while clock_timestamp() < statement_timestamp() + interval '5 seconds' loop end loop; end $$"));
+        su.exec(QStringLiteral("create event trigger zq_test_slow on ddl_command_end when tag in ('CREATE SCHEMA') "
+                               "execute function public.zq_test_slow()"));
+    }
+    exec("update t_SystemProfile set FValue = '6.5.20261231' where lower(FKey) = 'ver'");
+    zq::billdata::PosData plain, member;
+    sellOne(plain, QDate(2011, 9, 20));
+    sellOne(member, QDate(2011, 9, 20), 1);
+    const int sales = scalar("select count(*) from ICStockBill where FTranType = 99").toInt();
+
+    QString upgradeError = QStringLiteral("not run");
+    std::thread upgrade([&] {
+        try {
+            zq::database::upgradeAccountSet(local, setName);
+            upgradeError.clear();
+        } catch (const zq::Error &e) {
+            upgradeError = e.description();
+        }
+    });
+    // Once it holds the month.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < until
+           && zqtest::scalar(superuserSet(), QStringLiteral("select count(*) from pg_locks where locktype = 'advisory' "
+                                                            "and classid = 10130 and objid = 0 and granted "
+                                                            "and mode = 'ExclusiveLock'"))
+                      .toInt() == 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // What the member's till shows while it waits.
+    std::mutex shownLock;
+    QStringList shown;
+    zq::db::setSaveWait([&](const QString &doing, bool waiting) {
+        const std::lock_guard<std::mutex> g(shownLock);
+        if (waiting) shown << doing;
+    });
+    TriedSale memberSale;
+    std::thread memberTill([&] {
+        const zq::db::SaveScope saving(zq::db::SaveAction::Save);
+        memberSale = trySale(member, QDate(2011, 9, 20), 1);
+    });
+    const TriedSale plainSale = trySale(plain, QDate(2011, 9, 20));
+    memberTill.join();
+    upgrade.join();
+    zq::db::setSaveWait({});
+    const TriedSale after = trySale(plain, QDate(2011, 9, 20));
+    static const QRegularExpression waitTold(QStringLiteral("^正在保存……（帐套正在升级，大约还要 [0-9]+ 秒）$"));
+    EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [](const QString &d) { return waitTold.match(d).hasMatch(); }))
+        << shown.join(QLatin1Char('|')).toStdString();
+
+    EXPECT_EQ(upgradeError, QString());
+    static const QRegularExpression told(QStringLiteral("^未保存：帐套正在升级，大约还要 [0-9]+ 秒，请稍后再保存。$"));
+    EXPECT_TRUE(told.match(plainSale.error).hasMatch()) << plainSale.error.toStdString();
+    EXPECT_LT(plainSale.seconds, 8.0);
+    EXPECT_EQ(memberSale.error, QString());
+    EXPECT_EQ(after.error, QString());
+    EXPECT_EQ(scalar("select count(*) from ICStockBill where FTranType = 99").toInt(), sales + 2);
+    EXPECT_TRUE(scalar("select zq_UpgradeSecondsLeft() is null").toBool());
 }
 
 // The server's function ends nothing for a till login that asks without

@@ -371,6 +371,13 @@ TEST_F(Sales, FiguresNoBoxTakesAreRefusedNamingLineAndField)
         {"letters as the rate", "FZkRate", QStringLiteral("9折"), false, "第1行的折率(%)“9折”不是数字！"},
         {"a barcode as a gift's quantity", "FQty", barcode, true, "赠品第1行的数量“6901234567892”超出允许的范围（小于100000）！"},
         {"a barcode as the cash", "", barcode, false, "客付现金“6901234567892”超出允许的范围（小于10000000000）！"},
+        {"letters after the quantity", "FQty", QStringLiteral("12a"), false, "第1行的数量“12a”不是数字！"},
+        {"seven decimals of an amount's text", "FAmount", QStringLiteral("120.1234567"), false,
+         "第1行的金额“120.1234567”的小数太多：最多4位小数！"},
+        {"a minus beyond any amount", "FAmount", QStringLiteral("-9e16"), false, "第1行的金额“-9e16”不是数字！"},
+        {"a minus beyond any amount as a number", "FAmount", -9e16, false, "第1行的金额“-90000000000000000”超出范围！"},
+        {"the cash beyond any amount", "", QStringLiteral("9e16"), false, "客付现金“9e16”超出金额的范围（溢出）！"},
+        {"letters as the cash", "", QStringLiteral("12a"), false, "客付现金“12a”不是数字！"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -425,15 +432,19 @@ TEST_F(Sales, TheSaleScreensLinesKeepEveryDecimalAndTheSaveRefusesABarcode)
         const char *assigning;   // the assignment's refusal, or nullptr when taken
         const char *saving;      // the save's refusal then
     } cases[] = {
-        {"seven decimals of a number", "FQty", 1.1234567, "FQty“1.1234567”的小数太多：最多4位小数！", nullptr},
+        {"seven decimals of a number", "FQty", 1.1234567, "数量“1.1234567”的小数太多：最多4位小数！", nullptr},
         {"seven decimals of a cell's text", "FPrice", QStringLiteral("120.1234567"),
-         "FPrice“120.1234567”的小数太多：最多4位小数！", nullptr},
+         "单价“120.1234567”的小数太多：最多4位小数！", nullptr},
         {"a barcode as the quantity", "FQty", QStringLiteral("6901234567892"), nullptr,
          "第1行的数量“6901234567892”超出允许的范围（小于100000）！"},
         {"a barcode as the amount", "FAmount", QVariant::fromValue(Currency(int64_t(6901234567892LL))), nullptr,
          "第1行的金额“6901234567892”超出允许的范围（小于10000000000）！"},
         {"a barcode as the retail price", "FRetailPrice", 6901234567892.0, nullptr,
          "第1行的零售价“6901234567892”超出允许的范围（小于100000）！"},
+        {"letters after the quantity", "FQty", QStringLiteral("12a"), "数量“12a”不是数字！", nullptr},
+        {"seven decimals of an amount", "FAmount", 120.1234567, "金额“120.1234567”的小数太多：最多4位小数！", nullptr},
+        {"a minus beyond any amount", "FAmount", QStringLiteral("-9e16"), "金额“-9e16”不是数字！", nullptr},
+        {"a minus beyond any amount as a number", "FAmount", -9e16, "金额“-9e+16”超出金额的范围（溢出）！", nullptr},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

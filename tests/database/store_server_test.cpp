@@ -27,6 +27,7 @@
 #include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <vector>
 #include <netinet/in.h>
@@ -338,6 +339,80 @@ private:
 // server that refuses TLS, nor to one whose certificate this PC trusts but
 // which takes the login without channel binding; each says it could not
 // verify the server, naming it, whatever language libpq speaks.
+// `--listen` on a server already running keeps its sessions: the same
+// address changes nothing and says so, other settings are reloaded, and a
+// new address, which takes a restart, is refused while a session is
+// connected (the settings kept), then made once none is.
+TEST(StoreServer, ListeningAgainKeepsTheTillsConnected)
+{
+    zqtest::masterConnString();
+    QTemporaryDir dir(zqtest::tempDir() + QStringLiteral("/listen-XXXXXX"));
+    const QString pgdata = dir.path() + QStringLiteral("/pg");
+    const QString address = QStringLiteral("127.0.0.1:%1").arg(freePort());
+    struct Stop {
+        QString pgdata;
+        ~Stop()
+        {
+            try {
+                zq::db::LocalServer(pgdata).stop();
+            } catch (const zq::Error &) {
+            }
+        }
+    } stop{pgdata};
+    AdminRun run = storeAdmin(pgdata, {"server", "start", "--listen", address});
+    ASSERT_EQ(run.code, 0) << run.output.toStdString();
+    const QString listenConf = pgdata + QStringLiteral("/zq_listen.conf");
+    const auto conf = [&] {
+        QFile f(listenConf);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QString moved = QStringLiteral("127.0.0.1:%1").arg(freePort());
+
+    const ServerLogin onSocket{QStringLiteral("%1,5432").arg(pgdata), QStringLiteral("postgres"), QString()};
+    auto session = std::make_unique<zq::db::Connection>(connectionString(onSocket, QStringLiteral("postgres")));
+    const int pid = session->OpenRecordset(QStringLiteral("select pg_backend_pid()"))->value(0).toInt();
+    const struct {
+        const char *name;
+        std::function<void()> before;
+        QStringList args;
+        int code;
+        QString said;
+        const char *listening;
+    } cases[] = {
+        {"the same address", [] {}, {"server", "start", "--listen", address}, 0,
+         QStringLiteral("设置没有变，服务器没有重新启动，连接都还在"), "same"},
+        {"the same address with a setting of an earlier build", [&] {
+             QByteArray c = conf();
+             c.replace("tcp_keepalives_count = ", "tcp_keepalives_count = 1");
+             QFile f(listenConf);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+             f.write(c);
+         },
+         {"server", "listen", address}, 0, QStringLiteral("设置已更新，服务器没有重新启动，连接都还在"), "same"},
+        {"another port", [] {}, {"server", "start", "--listen", moved}, 1,
+         QStringLiteral("改到 %1 上接受连接要重新启动数据库服务器，这会断开现在连着它的 1 个连接").arg(moved), "same"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.before();
+        const QByteArray confBefore = conf();
+        run = storeAdmin(pgdata, c.args);
+        EXPECT_EQ(run.code, c.code) << run.output.toStdString();
+        EXPECT_TRUE(run.output.contains(c.said)) << run.output.toStdString();
+        EXPECT_EQ(zq::db::LocalServer(pgdata).listenAddress(), address);
+        if (c.code != 0) EXPECT_EQ(conf(), confBefore);
+        // The session is the one it was.
+        EXPECT_EQ(session->OpenRecordset(QStringLiteral("select pg_backend_pid()"))->value(0).toInt(), pid);
+    }
+    EXPECT_TRUE(conf().contains("tcp_keepalives_count = ") && !conf().contains("tcp_keepalives_count = 1"));
+    session.reset();
+    zq::db::closeIdleConnections();
+    run = storeAdmin(pgdata, {"server", "start", "--listen", moved});
+    EXPECT_EQ(run.code, 0) << run.output.toStdString();
+    EXPECT_TRUE(run.output.contains(QStringLiteral("服务器已重新启动"))) << run.output.toStdString();
+    EXPECT_EQ(zq::db::LocalServer(pgdata).listenAddress(), moved);
+}
+
 TEST(StoreServer, NoPasswordGoesToAServerThatDoesNotProveItself)
 {
     RogueServer plain;

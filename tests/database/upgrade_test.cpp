@@ -622,6 +622,58 @@ TEST(Upgrade, DataAgainstANewRuleLeavesTheSetAsItWas)
     EXPECT_TRUE(s.column(QStringLiteral("select 1 from pg_namespace where nspname like 'zq%'")).isEmpty());
 }
 
+// A session that keeps a table the upgrade changes (a report left open in
+// a transaction) is waited for within the bound only: the upgrade then says
+// the set was not upgraded and can be again, and leaves it as it was; once
+// the table is free it goes through.
+TEST(Upgrade, ATableKeptFromItLeavesTheSetAsItWasAndSaysSo)
+{
+    QString db;
+    zqtest::freshAccountSet(&db);
+    AdminSession s({}, db);
+    s.exec(QStringLiteral("drop index ix_t_Item_name"));
+    s.exec(QStringLiteral("update t_SystemProfile set FValue = '6.0' where lower(FKey) = 'ver'"));
+    {
+        AdminSession report({}, db);
+        report.exec(QStringLiteral("begin"));
+        report.exec(QStringLiteral("select count(*) from t_User"));
+        try {
+            upgradeAccountSet({}, db, 2);
+            ADD_FAILURE() << "upgraded beside the table kept";
+        } catch (const zq::Error &e) {
+            EXPECT_TRUE(e.description().startsWith(QStringLiteral("帐套数据库 %1 没有升级：").arg(db)))
+                << e.description().toStdString();
+            EXPECT_TRUE(e.description().endsWith(QStringLiteral("帐套还是原来的版本，可以再次升级。")))
+                << e.description().toStdString();
+        }
+        EXPECT_EQ(probeValue(s, QStringLiteral("select FValue from t_SystemProfile where lower(FKey) = 'ver'")),
+                  QStringLiteral("6.0"));
+        EXPECT_EQ(probeValue(s, QStringLiteral("select count(*) from pg_indexes where indexname = 'ix_t_item_name'")),
+                  QStringLiteral("0"));
+    }
+    upgradeAccountSet({}, db, 2);
+    EXPECT_EQ(probeValue(s, QStringLiteral("select count(*) from pg_indexes where indexname = 'ix_t_item_name'")),
+              QStringLiteral("1"));
+}
+
+// What a store made in its set itself (a materialized view, a view) is
+// taken with the rest before the upgrade changes anything, and upgraded
+// beside.
+TEST(Upgrade, ASetWithViewsOfItsOwnUpgrades)
+{
+    QString db;
+    zqtest::freshAccountSet(&db);
+    AdminSession s({}, db);
+    s.exec(QStringLiteral("create materialized view store_items as select FItemID, FName from t_ICItem"));
+    s.exec(QStringLiteral("create view store_users as select FUserID, FUserName from t_User"));
+    s.exec(QStringLiteral("drop index ix_t_Item_name"));
+    upgradeAccountSet({}, db, 5);
+    EXPECT_EQ(probeValue(s, QStringLiteral("select count(*) from pg_indexes where indexname = 'ix_t_item_name'")),
+              QStringLiteral("1"));
+    EXPECT_EQ(probeValue(s, QStringLiteral("select count(*) from pg_matviews where matviewname = 'store_items'")),
+              QStringLiteral("1"));
+}
+
 TEST(Upgrade, ACardNumberHeldTwiceStopsItNamingTheNumber)
 {
     QString db;

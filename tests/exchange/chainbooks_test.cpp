@@ -435,7 +435,7 @@ TEST_F(ChainBooks, AStoresSalesOfMonthsTheHeadOfficeClosedAreTakenAndCarried)
     EXPECT_EQ(window(a, true), QStringLiteral("上传数据完成！\n\n") + carried + named.mid(0, 15).join(QLatin1Char('\n'))
                                    + QStringLiteral("\n……共 20 张（以上列出前 15 张）"));
     const QStringList one = unsent(b);
-    EXPECT_EQ(window(b, false), QStringLiteral("下载数据完成！\n\n") + carried + one.join(QLatin1Char('\n')));
+    EXPECT_EQ(window(b, false), QStringLiteral("交互完成：已上传 1 张单据，没有新的进货单。\n\n") + carried + one.join(QLatin1Char('\n')));
     for (const Store *s : {&a, &b}) {
         EXPECT_TRUE(unsent(*s).isEmpty()) << s->number;
         EXPECT_EQ(hoBalances(*s, 2027, 1), storeBalances(*s, "2027-01-01")) << s->number;

@@ -303,7 +303,7 @@ TEST_F(Exchange, ARefusedStoreBillAfterTheOpeningSaysTheOpeningWent)
     frmDownLoad w;
     run(w);
     EXPECT_EQ(MsgBoxHook::last().prompt,
-              QStringLiteral("下载数据完成！\n\n本店的期初数据已上传到总部，但本次没有上传任何单据：接收帐套中没有代码为“09.999”的商品，"
+              QStringLiteral("交互完成：上传未完成，已下载 1 张进货单。\n\n本店的期初数据已上传到总部，但本次没有上传任何单据：接收帐套中没有代码为“09.999”的商品，"
                              "单据“P1”未能上传/下载！"));
     EXPECT_EQ(zqtest::scalar(store, QStringLiteral("select zq_SettingInt('UpLoadInitDataOk')")).toInt(), 1);
     EXPECT_EQ(zqtest::column(zqtest::testConnection(ho), QStringLiteral("select FBillNo from ICStockBill where FTranType = 99")),

@@ -4,6 +4,7 @@
 
 #include <QMetaMethod>
 #include <QMetaProperty>
+#include <QRegularExpression>
 
 #include <vector>
 
@@ -93,6 +94,35 @@ QMetaType parameterType(const QMetaMethod &m, int i)
     return QMetaType::fromName(name);
 }
 
+namespace {
+
+// A value a parameter's type cannot take. The object names the parameter
+// in words as its window does (Q_CLASSINFO("SaveData.GetCash", "客付现金")):
+// the refusal says which box, and whether the text is no number or one
+// past the range; otherwise the parameter by its place.
+[[noreturn]] void refuseArgument(const QObject *obj, const QMetaMethod &m, const QString &member, int i,
+                                 const QMetaType &t, const QVariant &v)
+{
+    const QByteArray key = m.name() + '.' + m.parameterNames().value(i);
+    const int at = obj->metaObject()->indexOfClassInfo(key.constData());
+    if (at < 0)
+        throw Error(err::TypeMismatch, QStringLiteral("类型不匹配：%1 的第 %2 个参数").arg(member).arg(i + 1));
+    const QString caption = QString::fromUtf8(obj->metaObject()->classInfo(at).value());
+    const QString text = v.toString().trimmed();
+    const int id = t.id();
+    const bool numeric = id == QMetaType::Int || id == QMetaType::LongLong || id == QMetaType::Double
+                         || QByteArray(t.name()).contains("Currency") || QByteArray(t.name()).contains("Decimal");
+    static const QRegularExpression number(QStringLiteral(R"(^[+-]?(\d+(\.\d*)?|\.\d+)([eE][+-]?\d+)?$)"));
+    if (numeric && number.match(text).hasMatch())
+        throw Error(err::TypeMismatch, QStringLiteral("%1“%2”超出%3的范围（溢出）！")
+                           .arg(caption, text, id == QMetaType::Int || id == QMetaType::LongLong ? QStringLiteral("整数")
+                                                                                                 : QStringLiteral("金额")));
+    if (numeric) throw Error(err::TypeMismatch, QStringLiteral("%1“%2”不是数字！").arg(caption, text));
+    throw Error(err::TypeMismatch, QStringLiteral("%1“%2”类型不匹配！").arg(caption, text));
+}
+
+}  // namespace
+
 QVariant call(QObject *obj, const QString &member, QVariantList &args)
 {
     if (!obj) throw Error(91, QStringLiteral("对象变量未设置"));   // object variable not set
@@ -122,8 +152,7 @@ QVariant call(QObject *obj, const QString &member, QVariantList &args)
             if (!v.isValid() || v.isNull()) {
                 v = QVariant(t);   // default value of the parameter type
             } else if (!v.convert(t)) {
-                throw Error(err::TypeMismatch,
-                            QStringLiteral("类型不匹配：%1 的第 %2 个参数").arg(member).arg(i + 1));
+                refuseArgument(obj, m, member, i, t, args[i]);
             }
         }
         storage.append(v);

@@ -17,8 +17,9 @@ public:
     // `lookAtWait`, when given, is called while the answer has not come
     // after half a second and `laterMs` (the link's round trip), and again
     // every second: a statement that waits on a lock has what blocks it
-    // looked at from a second connection.
-    explicit AnswerWait(pg_conn *pg, std::function<void()> lookAtWait = {}, qint64 laterMs = 0);
+    // looked at from a second connection. What it gives (the server's own
+    // work that runs, with its time) is told with the wait.
+    explicit AnswerWait(pg_conn *pg, std::function<QString()> lookAtWait = {}, qint64 laterMs = 0);
     ~AnswerWait();
     AnswerWait(const AnswerWait &) = delete;
     AnswerWait &operator=(const AnswerWait &) = delete;
@@ -31,7 +32,7 @@ private:
     bool m_told = false;
     QString m_doing;
     QElapsedTimer m_since;
-    std::function<void()> m_look;
+    std::function<QString()> m_look;
     qint64 m_nextLookMs = 0;
 };
 

@@ -786,7 +786,7 @@ Result ConnectionImpl::exec(const QString &sql, const QVariantList &params)
     std::vector<PGresult *> results;
     const PGresult *error = nullptr;
     if (sent) {
-        std::function<void()> look = lookAtWait();
+        std::function<QString()> look = lookAtWait();
         AnswerWait wait(m_pg, std::move(look), m_lookAfterMs);
         while (PGresult *r = wait.next()) {
             results.push_back(r);
@@ -800,7 +800,7 @@ Result ConnectionImpl::exec(const QString &sql, const QVariantList &params)
     return result;
 }
 
-std::function<void()> ConnectionImpl::lookAtWait()
+std::function<QString()> ConnectionImpl::lookAtWait()
 {
     m_lookAfterMs = 0;
     if (t_lookingAtWait || m_closing) return {};
@@ -834,7 +834,17 @@ std::function<void()> ConnectionImpl::lookAtWait()
             if (r.value(0).toInt() > 0 || !t_lookKept.isEmpty())
                 qWarning("zq::db: what kept a statement waiting: %d ended, kept %s", r.value(0).toInt(),
                          qPrintable(r.value(2).toString()));
+            // The set's upgrade, which holds every table while it works, is
+            // told with its time (a set made before it says nothing).
+            QString cause;
+            try {
+                Result u = side.exec(QStringLiteral("select zq_UpgradeSecondsLeft()"), {});
+                if (u.next() && !u.value(0).isNull())
+                    cause = QStringLiteral("帐套正在升级，大约还要 %1 秒").arg(u.value(0).toInt());
+            } catch (const Error &) {
+            }
             side.close();
+            return cause;
         } catch (const Error &e) {
             // A server not set up for it is not asked again; any other
             // failure leaves the statement to its own bound.
@@ -842,6 +852,7 @@ std::function<void()> ConnectionImpl::lookAtWait()
             if (state == u"42883" || state == u"3F000" || state == u"42501") markLacksLookAtWait(connectionString);
             qWarning("zq::db: what keeps a statement waiting was not looked at: %s", qPrintable(e.description()));
         }
+        return QString();
     };
 }
 
@@ -1004,7 +1015,7 @@ Result ConnectionImpl::commitPipeline(const std::vector<Bound> &given, const QSt
         for (const Bound &b : statements) sent = sent && send(b);
         sent = sent && PQsendQueryParams(m_pg, "COMMIT", 0, nullptr, nullptr, nullptr, nullptr, 0) && PQpipelineSync(m_pg);
         if (sent) {
-            std::function<void()> look = lookAtWait();
+            std::function<QString()> look = lookAtWait();
             AnswerWait wait(m_pg, std::move(look), m_lookAfterMs);
             for (size_t i = 0; i < statements.size(); ++i) {
                 while (PGresult *r = wait.next()) {

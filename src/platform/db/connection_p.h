@@ -115,7 +115,7 @@ private:
     // What a statement's answer wait calls while it lasts (AnswerWait): the
     // server asked, on a second connection, to end what keeps this
     // session's statement waiting on a lock; empty where nothing can ask.
-    std::function<void()> lookAtWait();
+    std::function<QString()> lookAtWait();
     // A statement ready to send: its values as libpq's texts, checked
     // against its placeholders before anything is sent.
     struct Bound {

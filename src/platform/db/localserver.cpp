@@ -23,6 +23,7 @@
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
+#include <libpq-fe.h>
 
 namespace zq::db {
 
@@ -510,8 +511,29 @@ void LocalServer::makeCertificates() const
     }
 }
 
-QString LocalServer::listen(const QString &hostPort)
+int LocalServer::connectedSessions() const
 {
+    const QByteArray conninfo = QStringLiteral("host='%1' port=%2 user=%3 dbname=postgres connect_timeout=5")
+                                    .arg(socketDir())
+                                    .arg(port())
+                                    .arg(superUser())
+                                    .toUtf8();
+    PGconn *pg = PQconnectdb(conninfo.constData());
+    int n = 0;
+    if (PQstatus(pg) == CONNECTION_OK) {
+        PGresult *r = PQexec(pg, "select count(*) from pg_stat_activity "
+                                 "where backend_type = 'client backend' and pid <> pg_backend_pid()");
+        if (PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1) n = QByteArray(PQgetvalue(r, 0, 0)).toInt();
+        PQclear(r);
+    }
+    PQfinish(pg);
+    return n;
+}
+
+QString LocalServer::listen(const QString &hostPort, ListenChange *change)
+{
+    ListenChange done = ListenChange::Started;
+    if (!change) change = &done;
     // ADDRESS, ADDRESS:PORT or [IPv6]:PORT.
     QString host = hostPort.trimmed();
     int tcpPort = 5432;
@@ -534,7 +556,8 @@ QString LocalServer::listen(const QString &hostPort)
 
     // The port first: a listener that cannot bind would leave the store's
     // server stopped and the next plain start failing too.
-    if (!(running() && listenAddress() == QStringLiteral("%1:%2").arg(address.toString()).arg(tcpPort))) {
+    const bool sameAddress = running() && listenAddress() == QStringLiteral("%1:%2").arg(address.toString()).arg(tcpPort);
+    if (!sameAddress) {
         QTcpServer probe;
         if (!probe.listen(address, quint16(tcpPort)))
             throw Error(err::Database, QStringLiteral("端口 %1 已被占用（%2:%1 上已有别的程序在监听）："
@@ -586,9 +609,41 @@ QString LocalServer::listen(const QString &hostPort)
                              "host all " + workUser().toLatin1() + " all reject\n"
                              "hostssl all all " + network.toLatin1() + " scram-sha-256\n"
                              + HbaEnd + "\n";
+    // A running server keeps its tills wherever it can: nothing changed,
+    // nothing done; a change of the other settings is reloaded; a new
+    // address or port takes a restart, which would cut every session, so it
+    // is refused while there are any.
+    if (wasRunning && sameAddress && hadListener) {
+        if (oldListener == conf && oldHba == block + hba) {
+            *change = ListenChange::Unchanged;
+            return network;
+        }
+        writeAll(listenPath, conf);
+        writeAll(hbaPath, block + hba);
+        QString out;
+        if (runTool(QStringLiteral("pg_ctl"), {QStringLiteral("reload"), QStringLiteral("-D"), m_pgdata}, &out) != 0) {
+            writeAll(listenPath, oldListener);
+            writeAll(hbaPath, oldHba);
+            throw Error(err::Database, QStringLiteral("数据库服务器没有接受新的设置：%1").arg(out));
+        }
+        *change = ListenChange::Reloaded;
+        return network;
+    }
+    if (wasRunning) {
+        if (const int sessions = connectedSessions(); sessions > 0) {
+            if (hadListener) writeAll(listenPath, oldListener);
+            else QFile::remove(listenPath);
+            throw Error(err::Database,
+                        QStringLiteral("改到 %1 上接受连接要重新启动数据库服务器，这会断开现在连着它的 %2 个连接（收银机、"
+                                       "后台电脑或工具）：数据库服务器及其设置没有改动。请先让这些电脑上的本程序退出，再运行一次。")
+                            .arg(hostPort.trimmed())
+                            .arg(sessions));
+        }
+    }
     writeAll(hbaPath, block + hba);
 
     if (wasRunning) stop();
+    *change = wasRunning ? ListenChange::Restarted : ListenChange::Started;
     try {
         start();
     } catch (const Error &) {

@@ -93,8 +93,16 @@ public:
     // signed by the store's root (both made the first time, keys 0600),
     // scram-sha-256 logins from that address's network only, never the
     // superuser. A port another program holds is refused before anything
-    // changes. Restarts a running server. Returns the network allowed.
-    QString listen(const QString &address);
+    // changes. A running server keeps its sessions: what it already has is
+    // left as it is, other settings are reloaded, and a new address or port
+    // (which only a restart applies) is refused while any session is
+    // connected. Returns the network allowed; `change`, when given, says
+    // what was done.
+    enum class ListenChange { Started, Unchanged, Reloaded, Restarted };
+    QString listen(const QString &address, ListenChange *change = nullptr);
+    // Client sessions connected to the running server (0 when it does not
+    // answer), this program's own look-up not counted.
+    int connectedSessions() const;
     // The store's root certificate, which a till registers to trust this
     // server; empty until listen() made it.
     QString rootCertificateFile() const;

@@ -8,6 +8,7 @@
 #include "db/rowset_p.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace zq::db {
 
@@ -49,6 +50,15 @@ RecordStatus statusOf(RowState s)
 // typed 1.1234567 as 1.1235 unsaid. An exact decimal worked out with more
 // places (a Decimal6 price times a quantity) rounds to the field's places,
 // as computed figures do.
+std::atomic<FieldCaptions> g_fieldCaptions{nullptr};
+
+QString captionOf(const QString &field)
+{
+    const FieldCaptions captions = g_fieldCaptions.load();
+    const QString caption = captions ? captions(field) : QString();
+    return caption.isEmpty() ? field : caption;
+}
+
 void refuseLostDecimals(const detail::FieldInfo &f, const QVariant &v)
 {
     if (f.kind != ValueKind::Currency && f.kind != ValueKind::Decimal6) return;
@@ -72,7 +82,25 @@ void refuseLostDecimals(const detail::FieldInfo &f, const QVariant &v)
     // Text that is no number is the type mismatch coerceValue tells.
     if (Currency::decimalsOf(text) <= places || !Currency::parse(text)) return;
     throw Error(err::TypeMismatch,
-                QStringLiteral("%1“%2”的小数太多：最多%3位小数！").arg(f.name, text).arg(places));
+                QStringLiteral("%1“%2”的小数太多：最多%3位小数！").arg(captionOf(f.name), text).arg(places));
+}
+
+// What coerceValue refused, said of the field by its caption: the
+// conversion's own words name no field.
+Error fieldRefusal(const detail::FieldInfo &f, const QVariant &v, const Error &e)
+{
+    const bool number = f.kind == ValueKind::Int || f.kind == ValueKind::Int64 || f.kind == ValueKind::Double
+                        || f.kind == ValueKind::Currency || f.kind == ValueKind::Decimal6;
+    const QString caption = captionOf(f.name), text = valueText(v).trimmed();
+    if (number && e.number() == err::TypeMismatch)
+        return Error(e.number(), QStringLiteral("%1“%2”不是数字！").arg(caption, text));
+    if (number && e.number() == 6) {
+        const bool money = f.kind == ValueKind::Currency || f.kind == ValueKind::Decimal6;
+        // A refusal of what was given, as the boxes' are (13).
+        return Error(err::TypeMismatch, QStringLiteral("%1“%2”超出%3的范围（溢出）！")
+                                     .arg(caption, text, money ? QStringLiteral("金额") : QStringLiteral("数值")));
+    }
+    return Error(e.number(), QStringLiteral("%1：%2").arg(caption, e.description()));
 }
 
 }  // namespace
@@ -548,7 +576,12 @@ void Recordset::setValue(int index, const QVariant &v)
     RowSet &set = *m_set;
     const detail::FieldInfo &field = set.fields[size_t(index)];
     if (!db::isNull(v)) refuseLostDecimals(field, v);
-    const QVariant value = coerceValue(v, field.kind);
+    QVariant value;
+    try {
+        value = coerceValue(v, field.kind);
+    } catch (const Error &e) {
+        throw fieldRefusal(field, v, e);
+    }
     beginEdit(r);
     detail::RowEdit &edit = set.editOf(r);
     if (set.states[size_t(r)] == RowState::Unmodified) set.states[size_t(r)] = RowState::Modified;
@@ -954,5 +987,7 @@ std::shared_ptr<Recordset> Recordset::NextRecordset()
     rs->adopt(std::move(next));
     return rs;
 }
+
+void setFieldCaptions(FieldCaptions captions) { g_fieldCaptions.store(captions); }
 
 }  // namespace zq::db

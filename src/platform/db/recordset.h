@@ -158,6 +158,8 @@ public:
     // (zq::Error 13 naming the field) a number given as text or a double
     // with more decimals than it keeps (four, six beyond Numeric(p,4)),
     // never rounding it unsaid; a Decimal6 rounds to a four-place field.
+    // Text that is no number and a number past the field's range are
+    // refused naming the field too (13 and 6), by setFieldCaptions' words.
     void setValue(int index, const QVariant &v);
     void setValue(QAnyStringView name, const QVariant &v);
     QVariant originalValue(int index) const;
@@ -278,6 +280,11 @@ private:
 };
 
 using RecordsetPtr = std::shared_ptr<Recordset>;
+
+// The words a recordset's refusal names a field by ("数量" for FQty), set
+// once by the program's data layer; without them, the field's own name.
+using FieldCaptions = QString (*)(const QString &field);
+void setFieldCaptions(FieldCaptions captions);
 
 }  // namespace zq::db
 

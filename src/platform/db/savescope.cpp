@@ -138,7 +138,7 @@ void setSaveWait(SaveWait wait) { g_saveWait = std::move(wait); }
 
 namespace detail {
 
-AnswerWait::AnswerWait(pg_conn *pg, std::function<void()> lookAtWait, qint64 laterMs)
+AnswerWait::AnswerWait(pg_conn *pg, std::function<QString()> lookAtWait, qint64 laterMs)
     : m_pg(pg), m_watch(SaveScope::active() && bool(g_saveWait) && !t_tellingWait), m_look(std::move(lookAtWait)),
       m_nextLookMs(FirstLookAfterMs + std::max<qint64>(0, laterMs))
 {
@@ -181,7 +181,11 @@ pg_result *AnswerWait::next()
             t_tellingWait = false;
         }
         if (m_look && PQisBusy(m_pg) && m_since.elapsed() >= m_nextLookMs) {
-            m_look();
+            const QString cause = m_look();
+            if (m_watch) {
+                const QString doing = QStringLiteral("正在") + actionWord(SaveScope::action()) + QStringLiteral("……");
+                m_doing = cause.isEmpty() ? doing : doing + QStringLiteral("（") + cause + QStringLiteral("）");
+            }
             m_nextLookMs = m_since.elapsed() + LookEveryMs;
         }
     }

@@ -256,12 +256,18 @@ int main(int argc, char **argv)
                 if (listen.isEmpty()) {
                     server.ensureRunning();
                 } else {
-                    const QString network = server.listen(listen);
+                    zq::db::LocalServer::ListenChange change{};
+                    const QString network = server.listen(listen, &change);
                     out() << "服务器已在 " << listen << " 上接受门店网络 " << network
-                          << " 的连接（TLS 加密，scram-sha-256 密码）\n";
+                          << " 的连接（TLS 加密，scram-sha-256 密码）";
+                    using Change = zq::db::LocalServer::ListenChange;
+                    if (change == Change::Unchanged) out() << "：设置没有变，服务器没有重新启动，连接都还在";
+                    else if (change == Change::Reloaded) out() << "：设置已更新，服务器没有重新启动，连接都还在";
+                    else if (change == Change::Restarted) out() << "：服务器已重新启动";
+                    out() << "\n";
                 }
                 zq::database::bringOverToOwnerRole(zq::database::ServerLogin{});
-                zq::database::dropLeftRestoreCopies();
+                for (const QString &note : zq::database::dropLeftRestoreCopies()) out() << note << "\n";
                 out() << "数据库服务器正在运行，数据文件夹：" << server.pgdata() << "\n";
                 printRoot(server);
             } else if (verb == QLatin1String("login")) {
@@ -369,6 +375,7 @@ int main(int argc, char **argv)
         } else if (verb == QLatin1String("restore") && rest.size() == 2) {
             if (!local) return usage();
             const zq::database::RestoredSet set = zq::database::restoreAccountSet(rest[0], rest[1]);
+            for (const QString &note : set.notes) out() << note << "\n";
             out() << "帐套“" << set.name << "”（数据库 " << set.database << "）已恢复成备份文件 " << rest[1]
                   << " 中的样子"
                   << (set.dumpedAt.isEmpty() ? QString() : QStringLiteral("（备份于 %1）").arg(set.dumpedAt))

@@ -294,4 +294,44 @@ TEST(Memory, NumericFieldsKeepTheDecimalsTheyAreGivenOrRefuseThem)
     }
 }
 
+// With the program's captions set, every refusal of a field names it by
+// them, as a box would be named: letters, too many decimals, a number past
+// what the field can hold; the field keeps what it held.
+TEST(Memory, RefusalsNameTheFieldByItsCaption)
+{
+    zq::db::setFieldCaptions([](const QString &field) {
+        return field == u"FQty" ? QStringLiteral("数量") : field == u"FAmount" ? QStringLiteral("金额") : QString();
+    });
+    const struct {
+        const char *name;
+        const char *field;
+        QVariant value;
+        const char *message;
+    } cases[] = {
+        {"letters after the digits", "FQty", QStringLiteral("12a"), "数量“12a”不是数字！"},
+        {"seven decimals", "FQty", 1.1234567, "数量“1.1234567”的小数太多：最多4位小数！"},
+        {"seven decimals of an amount", "FAmount", QStringLiteral("1.1234567"), "金额“1.1234567”的小数太多：最多4位小数！"},
+        {"past any amount", "FAmount", -9e16, "金额“-9e+16”超出金额的范围（溢出）！"},
+        {"an exponent's text", "FAmount", QStringLiteral("-9e16"), "金额“-9e16”不是数字！"},
+        {"a field without a caption", "FCount", QStringLiteral("3000000000"), "FCount“3000000000”超出数值的范围（溢出）！"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Recordset rs;
+        rs.Fields().Append("FQty", DataType::Numeric, 0, FieldAttribute::MayBeNull, 18, 4);
+        rs.Fields().Append("FAmount", DataType::Currency);
+        rs.Fields().Append("FCount", DataType::Integer);
+        rs.Open();
+        rs.AddNew();
+        rs[c.field] = 3;
+        rs.Update();
+        EXPECT_ZQ_ERROR(rs[c.field] = c.value, {
+            EXPECT_EQ(error.number(), zq::err::TypeMismatch);
+            EXPECT_EQ(error.description(), QString::fromUtf8(c.message));
+        });
+        EXPECT_EQ(zq::db::valueText(rs.value(c.field)), QStringLiteral("3"));
+    }
+    zq::db::setFieldCaptions(nullptr);
+}
+
 }  // namespace
