@@ -801,6 +801,30 @@ TEST_F(SaleScreen, AScanWithTheServerDownIsToldInChineseOnly)
     EXPECT_TRUE(lines()->TextMatrix(1, lines()->ColIndex(QStringLiteral("FItemID"))).isEmpty());
 }
 
+// The server restarted under the open screen: every session the counter had
+// pooled is dead. The next scan must still make its line.
+TEST_F(SaleScreen, TheFirstScanAfterTheServerCameBackMakesItsLine)
+{
+    setTill();
+    open();
+    scan(QStringLiteral("690A1"));
+    ASSERT_FALSE(lines()->TextMatrix(1, lines()->ColIndex(QStringLiteral("FItemID"))).isEmpty());
+    // The suite's settings live in a temporary table of the fixture's own
+    // session, which the restart ends too.
+    exec(QStringLiteral("create table kept_settings as select * from keep_settings"));
+    cn.reset();
+    zq::db::LocalServer server;
+    server.stop();
+    server.start();
+    cn = std::make_unique<zq::db::Connection>(cs);
+    exec(QStringLiteral("create temp table keep_settings as select * from kept_settings"));
+    exec(QStringLiteral("drop table kept_settings"));
+    zq::ui::MsgBoxHook::clear();
+    scan(QStringLiteral("690B2"));
+    EXPECT_TRUE(zq::ui::MsgBoxHook::messages().isEmpty()) << zq::ui::MsgBoxHook::last().prompt.toStdString();
+    EXPECT_FALSE(lines()->TextMatrix(2, lines()->ColIndex(QStringLiteral("FItemID"))).isEmpty());
+}
+
 TEST_F(SaleScreen, ScansAtTheDefaultSettingsEachMakeALine)
 {
     setTill();
