@@ -525,7 +525,7 @@ TEST_P(SaleRefusals, PutTheCursorOnTheCellAtFault)
 
 INSTANTIATE_TEST_SUITE_P(
     Checks, SaleRefusals,
-    ::testing::Values(RefusalCase{"colour", {{"FColorCollection", "红"}}, false, "FColor", "请选择颜色！"},
+    ::testing::Values(RefusalCase{"colour", {{"FColorCollection", "红"}}, false, "FColor", "不能结算，第1行未选择颜色！"},
                       RefusalCase{"noColours", {}, false, nullptr, ""},
                       RefusalCase{"zeroAmount", {{"FAmount", ""}}, false, "FPrice", "不能结算，第1行的金额为0！"},
                       RefusalCase{"gift", {{"FAmount", ""}, {"FPreSend", "1"}}, true, nullptr, ""},
