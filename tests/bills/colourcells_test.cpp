@@ -1,5 +1,5 @@
 // A product without sizes of several colours (scarves, 210: 红 and 蓝) is
-// stocked by colour: every stock bill window books its line in the colours
+// stocked by colour: every stock bill window and the purchase order book its line in the colours
 // the clerk chose in the colour by size window, a colour barcode gives its
 // colour, and a line whose pieces have no colour is refused at the save.
 
