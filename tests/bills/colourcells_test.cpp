@@ -1,7 +1,8 @@
 // A product without sizes of several colours (scarves, 210: 红 and 蓝) is
-// stocked by colour: every stock bill window and the purchase order book its line in the colours
-// the clerk chose in the colour by size window, a colour barcode gives its
-// colour, and a line whose pieces have no colour is refused at the save.
+// stocked by colour: every stock bill window and the purchase order book
+// its line in the colours the clerk chose in the colour by size window, a
+// colour barcode gives its colour, and a line whose pieces have no colour
+// is refused at the save.
 
 #include "billgrid/frmItemDetail_SelColor.h"
 #include "bills/frmOrderBill.h"
