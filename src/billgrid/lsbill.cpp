@@ -459,7 +459,7 @@ void LsBill::CheckAllowSave(int BillID, bool MustInputSaler)
         const QString line = QString::number(i);
         if (value("FItemID") > 0) {
             if (text("FColor").isEmpty() && !text("FColorCollection").isEmpty())
-                refuse(i, "FColor", err::DataLayer, QStringLiteral("请选择颜色！"));
+                refuse(i, "FColor", err::DataLayer, QStringLiteral("不能结算，第%1行未选择颜色！").arg(line));
             if (value("FAmount") == 0 && value("FPreSend") == 0)
                 refuse(i, "FPrice", err::DataLayer, QStringLiteral("不能结算，第%1行的金额为0！").arg(line));
             if (value("FSizeGroupID") > 0 && value("FSizeID") == 0)

@@ -206,7 +206,14 @@ void frmPrintBarCode_AddItem::BuildQtyGrid()
                                                      "on s.FParentID = i.FSizeID where i.FItemID = ? and s.FParentID > 0 "
                                                      "order by s.FNumber"),
                                       {m_curItemId});
-        if (sizes->Eof()) {
+        // A product without sizes of several colours is counted by colour:
+        // a label in no colour would carry none of them.
+        const bool byColour = sizes->Eof()
+                              && !cn.OpenRecordset(QStringLiteral("select 1 where %1")
+                                                       .arg(billgrid::ChoosesColourSql(QStringLiteral("?::integer"))),
+                                                   {m_curItemId, m_curItemId})
+                                      ->Eof();
+        if (sizes->Eof() && !byColour) {
             Flex->setRows(2);
             Flex->setColKey(0, QStringLiteral("FQty"));
             Flex->setTextMatrix(0, 0, QStringLiteral("数量"));
@@ -216,6 +223,12 @@ void frmPrintBarCode_AddItem::BuildQtyGrid()
         }
         Flex->setFixedCols(1);
         Flex->setColKey(0, QStringLiteral("FColor"));
+        if (byColour) {
+            Flex->setCols(2);
+            Flex->setColKey(1, pickerSizeKey(0));
+            Flex->setTextMatrix(0, 1, QStringLiteral("数量"));
+            Flex->setColWidth(1, 600);
+        }
         for (; !sizes->Eof(); sizes->MoveNext()) {
             const int c = Flex->Cols();
             Flex->setCols(c + 1);
@@ -338,8 +351,9 @@ bool frmPrintBarCode_AddItem::cmdOk_Click()
             for (int r = 1; r < Flex->Rows() - 1; ++r)
                 for (int c = 1; c < totalColumn(); ++c) {
                     const Currency qty = Currency::fromString(Flex->TextMatrix(r, c));
+                    const int sizeId = pickerSizeIdOfKey(Flex->ColKey(c));
                     if (qty > Currency(0))
-                        picks.append({Flex->TextMatrix(r, 0), Flex->TextMatrix(0, c), pickerSizeIdOfKey(Flex->ColKey(c)), qty, {}});
+                        picks.append({Flex->TextMatrix(r, 0), sizeId ? Flex->TextMatrix(0, c) : QString(), sizeId, qty, {}});
                 }
         }
         db::Connection cn(GetConnString());

@@ -1,5 +1,6 @@
 #include "bills/labeldata.h"
 
+#include "billgrid/module.h"
 #include "bills/serialcodes.h"
 #include "core/error.h"
 #include "db/connection.h"
@@ -75,11 +76,14 @@ std::optional<QString> StoredBarCode(db::Connection &cn, int itemId, const QStri
         QStringLiteral("select FBarCode from ("
                        " select i.FBarCode_Ikpo as FBarCode, 0 as FOrder from t_ICItem i"
                        " where i.FItemID = ? and coalesce(i.FSizeID, 0) = 0 and coalesce(i.FBarCode_Ikpo, '') <> ''"
+                       // A product that chooses its colour: each colour its own code.
+                       " and (?::varchar = '' or not %1)"
                        " union all"
                        " select b.FBarCode, 1 from t_ICItem_BarCode b"
                        " where b.FItemID = ? and coalesce(b.FColor, '') = ? and coalesce(b.FSizeID, 0) = ?) c "
-                       "order by FOrder, FBarCode limit 1"),
-        {itemId, itemId, color, sizeId});
+                       "order by FOrder, FBarCode limit 1")
+            .arg(billgrid::ChoosesColourSql(QStringLiteral("i.FItemID"))),
+        {itemId, color, itemId, color, sizeId});
     if (rs->Eof()) return std::nullopt;
     return rs->value("FBarCode").toString();
 }
@@ -97,9 +101,11 @@ QString StoreNewBarCode(db::Connection &cn, int itemId, const QString &productNo
                                        "on conflict (FBarCode) do nothing"),
                         {itemId, productNo, color, sizeId, sizeName, code})
              == 0);
+    // A colour's code is not the code of a product that chooses its colour.
     cn.Execute(QStringLiteral("update t_ICItem set FBarCode_Ikpo = ? where FItemID = ? and coalesce(FSizeID, 0) = 0 "
-                              "and coalesce(FBarCode_Ikpo, '') = ''"),
-               {code, itemId});
+                              "and coalesce(FBarCode_Ikpo, '') = '' and (?::varchar = '' or not %1)")
+                   .arg(billgrid::ChoosesColourSql(QStringLiteral("t_ICItem.FItemID"))),
+               {code, itemId, color});
     return code;
 }
 

@@ -280,6 +280,46 @@ INSTANTIATE_TEST_SUITE_P(Codes, SaleEntryCodes,
                                            EntryCase{"splitRule", "A1000131", "红", "31", true}),
                          [](const auto &info) { return std::string(info.param.name); });
 
+// A product without sizes of two colours typed by its style number names
+// no colour: the till, a lend bill and a member order refuse it at the
+// save naming the line, the cursor on 颜色, until a colour is chosen; a
+// colour barcode gives its colour. Nothing goes over in no colour.
+TEST_F(SaleEntryTest, ATwoColourProductWithoutSizesIsRefusedUntilAColourIsChosen)
+{
+    const int socks = addProduct(QStringLiteral("C300"), QStringLiteral("20"));
+    cn->Execute(QStringLiteral("insert into t_Color (FItemID, FNumber, FColor) values (?, '01', '黑'), (?, '02', '白')"),
+                {socks, socks});
+    cn->Execute(QStringLiteral("insert into t_ICItem_BarCode (FItemID, FBarCode, FColor, FSizeID) values (?, 'C3002', '白', 0)"),
+                {socks});
+    for (const int kind : {99, 27, 21}) {
+        SCOPED_TRACE(kind);
+        makeSale(kind);
+        zq::ui::FlexGrid *g = sale->flex();
+        enter(1, QStringLiteral("C300"));
+        ASSERT_EQ(scell(1, "FItemID"), QString::number(socks));
+        EXPECT_EQ(scell(1, "FColor"), QString());
+        // The colour list offers both.
+        QStringList offered = scell(1, "FColorCollection").split(QLatin1Char('@'), Qt::SkipEmptyParts);
+        offered.sort();
+        EXPECT_EQ(offered, (QStringList{QStringLiteral("白"), QStringLiteral("黑")}));
+        enter(2, QStringLiteral("C3002"));
+        ASSERT_EQ(scell(2, "FItemID"), QString::number(socks));
+        EXPECT_EQ(scell(2, "FColor"), QStringLiteral("白"));
+        try {
+            sale->GetBillData(0);
+            ADD_FAILURE() << "a line in no colour was handed over";
+        } catch (const zq::Error &e) {
+            EXPECT_EQ(e.description(), QStringLiteral("不能结算，第1行未选择颜色！"));
+        }
+        EXPECT_EQ(g->Row(), 1);
+        EXPECT_EQ(g->Col(), scol("FColor"));
+        g->setTextMatrix(1, scol("FColor"), QStringLiteral("黑"));
+        QStringList colours;
+        for (auto rs = sale->GetBillData(0); !rs->Eof(); rs->MoveNext()) colours << rs->value("FColor").toString();
+        EXPECT_EQ(colours, (QStringList{QStringLiteral("黑"), QStringLiteral("白")}));
+    }
+}
+
 struct WalkCase {
     const char *name;
     bool allowModifyPrice;
@@ -525,7 +565,7 @@ TEST_P(SaleRefusals, PutTheCursorOnTheCellAtFault)
 
 INSTANTIATE_TEST_SUITE_P(
     Checks, SaleRefusals,
-    ::testing::Values(RefusalCase{"colour", {{"FColorCollection", "红"}}, false, "FColor", "请选择颜色！"},
+    ::testing::Values(RefusalCase{"colour", {{"FColorCollection", "红"}}, false, "FColor", "不能结算，第1行未选择颜色！"},
                       RefusalCase{"noColours", {}, false, nullptr, ""},
                       RefusalCase{"zeroAmount", {{"FAmount", ""}}, false, "FPrice", "不能结算，第1行的金额为0！"},
                       RefusalCase{"gift", {{"FAmount", ""}, {"FPreSend", "1"}}, true, nullptr, ""},

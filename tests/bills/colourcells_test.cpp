@@ -1,9 +1,11 @@
 // A product without sizes of several colours (scarves, 210: 红 and 蓝) is
-// stocked by colour: every stock bill window books its line in the colours
-// the clerk chose in the colour by size window, a colour barcode gives its
-// colour, and a line whose pieces have no colour is refused at the save.
+// stocked by colour: every stock bill window and the purchase order book
+// its line in the colours the clerk chose in the colour by size window, a
+// colour barcode gives its colour, and a line whose pieces have no colour
+// is refused at the save.
 
 #include "billgrid/frmItemDetail_SelColor.h"
+#include "bills/frmOrderBill.h"
 #include "bills/frmOtherBill.h"
 #include "bills/frmPurRkd.h"
 #include "entry_fixture.h"
@@ -41,13 +43,15 @@ protected:
         zqtest::typeIntoGrid(g, text);
         press(g, Qt::Key_Return);
     }
-    // The stored colour and size rows, "item|colour|size|qty".
-    static QString stored(int id)
+    // The stored colour and size rows, "item|colour|size|qty" (an order's
+    // in its own table).
+    static QString stored(int id, int kind = 0)
     {
-        return scalar("select string_agg(FItemID || '|' || FColor || '|' || FSizeID || '|' || FQty::int, ' ' "
-                      "order by FItemID, FColor) from ICStockBillEntry_1 where FInterID = ?",
-                      {id})
-            .toString();
+        const QByteArray sql = QStringLiteral("select string_agg(FItemID || '|' || FColor || '|' || FSizeID || '|' || "
+                                              "FQty::int, ' ' order by FItemID, FColor) from %1 where FInterID = ?")
+                                   .arg(kind == 11 ? QStringLiteral("ICOrderEntry_1") : QStringLiteral("ICStockBillEntry_1"))
+                                   .toUtf8();
+        return scalar(sql.constData(), {id}).toString();
     }
 };
 
@@ -62,7 +66,11 @@ protected:
     {
         const int kind = GetParam().kind;
         BillEntry *w = nullptr;
-        if (kind == 112) {
+        if (kind == 11) {
+            auto *p = openedBy<frmOrderBill>([] { RunBill().DoPurOrder(); });
+            p->txtOrga->setText(QStringLiteral("供应商九"));
+            w = p;
+        } else if (kind == 112) {
             auto *p = openedBy<frmPurRkd>([] { RunBill().DoJhd(); });
             p->txtStock->setText(QStringLiteral("总仓"));
             p->txtOrga->setText(QStringLiteral("供应商九"));
@@ -101,16 +109,18 @@ TEST_P(EveryStockBill, BooksTheLineInTheColoursChosen)
     EXPECT_EQ(cell(w, 1, "FQty"), QStringLiteral("5"));
     click(w, "save");
     ASSERT_EQ(messages(), QStringList{QStringLiteral("保存数据成功!")});
-    EXPECT_EQ(stored(w->InterID()), QStringLiteral("210|红|0|3 210|蓝|0|2"));
+    const int kind = GetParam().kind;
+    EXPECT_EQ(stored(w->InterID(), kind), QStringLiteral("210|红|0|3 210|蓝|0|2"));
 
     // Loaded again and saved over, the line keeps its colours.
-    BillEntry *again = GetParam().kind == 112 ? static_cast<BillEntry *>(show<frmPurRkd>(112, w->InterID()))
-                                              : show<frmOtherBill>(GetParam().kind, w->InterID());
+    BillEntry *again = kind == 11    ? static_cast<BillEntry *>(show<frmOrderBill>(w->InterID()))
+                       : kind == 112 ? static_cast<BillEntry *>(show<frmPurRkd>(112, w->InterID()))
+                                     : show<frmOtherBill>(kind, w->InterID());
     again->txtRemark->setText(QStringLiteral("改"));
     zq::ui::MsgBoxHook::clear();
     click(again, "save");
     ASSERT_EQ(messages(), QStringList{QStringLiteral("保存数据成功!")});
-    EXPECT_EQ(stored(w->InterID()), QStringLiteral("210|红|0|3 210|蓝|0|2"));
+    EXPECT_EQ(stored(w->InterID(), kind), QStringLiteral("210|红|0|3 210|蓝|0|2"));
 }
 
 // A colour barcode scanned into 货号, and another into the line's 数量,
@@ -129,11 +139,11 @@ TEST_P(EveryStockBill, AColourBarcodeGivesItsColour)
     EXPECT_EQ(cell(w, 2, "FQty"), QStringLiteral("1"));
     click(w, "save");
     ASSERT_EQ(messages(), QStringList{QStringLiteral("保存数据成功!")});
-    EXPECT_EQ(stored(w->InterID()), QStringLiteral("210|红|0|1 210|蓝|0|1"));
+    EXPECT_EQ(stored(w->InterID(), GetParam().kind), QStringLiteral("210|红|0|1 210|蓝|0|1"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, EveryStockBill,
-                         ::testing::Values(WindowCase{"purchaseReceipt", 112}, WindowCase{"otherReceipt", 115},
+                         ::testing::Values(WindowCase{"purchaseOrder", 11}, WindowCase{"purchaseReceipt", 112}, WindowCase{"otherReceipt", 115},
                                            WindowCase{"otherIssue", 125}, WindowCase{"transfer", 31}),
                          [](const auto &info) { return std::string(info.param.name); });
 

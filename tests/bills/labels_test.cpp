@@ -34,7 +34,8 @@ using namespace zq::bills;
 using billstest::BillsSuite;
 
 // Product 500 (style A500, supplier code 01.09, sizes L then M by code,
-// colours 红 and 蓝), 600 (no sizes, own barcode), 700 (no sizes, none).
+// colours 红 and 蓝), 600 (no sizes, own barcode), 700 (no sizes, none),
+// 800 and 810 (no sizes, colours 黑 and 白; 800 with its own barcode).
 class LabelSuite : public BillsSuite {
 protected:
     static void SetUpTestSuite()
@@ -46,6 +47,7 @@ protected:
         qputenv("ZQ_PRINT_PDF_DIR", pdfDir.toUtf8());
         exec("insert into t_Item (FItemID, FItemClassID, FNumber, FName) values (19, 2, '01.09', '供应商十九'), "
              "(500, 4, '02.001', '连衣裙'), (600, 4, '02.002', '围巾'), (700, 4, '02.003', '手套'), "
+             "(800, 4, '02.008', '袜子'), (810, 4, '02.009', '丝巾'), "
              "(50, 15, '50', '女装'), (501, 15, '2', 'M'), (502, 15, '1', 'L')");
         exec("insert into t_Supplier (FItemID, FNumber, FName) values (19, '01.09', '供应商十九')");
         exec("insert into t_Size (FItemID, FNumber, FName, FParentID) values (50, '50', '女装', 0), "
@@ -54,8 +56,11 @@ protected:
              "FRetailPrice_1, FBarCode_Ikpo) values "
              "(500, '02.001', '连衣裙', '裙', 'A500', '件', 50, 19, 199.5, null), "
              "(600, '02.002', '围巾', null, 'B600', '条', 0, null, 59, '6901234567892'), "
-             "(700, '02.003', '手套', null, 'C700', '双', null, null, null, '')");
-        exec("insert into t_Color (FItemID, FColor) values (500, '红'), (500, '蓝')");
+             "(700, '02.003', '手套', null, 'C700', '双', null, null, null, ''), "
+             "(800, '02.008', '袜子', null, 'D800', '双', 0, null, 15, '6900000000081'), "
+             "(810, '02.009', '丝巾', null, 'D810', '条', 0, null, 35, null)");
+        exec("insert into t_Color (FItemID, FColor) values (500, '红'), (500, '蓝'), (800, '黑'), (800, '白'), "
+             "(810, '黑'), (810, '白')");
     }
 
     void SetUp() override
@@ -63,6 +68,7 @@ protected:
         BillsSuite::SetUp();
         for (const char *sql : {"delete from ICStockBillEntry_1", "delete from ICStockBill", "delete from t_ICItem_BarCode",
                                 "update t_ICItem set FBarCode_Ikpo = '' where FItemID = 700",
+                                "update t_ICItem set FBarCode_Ikpo = null where FItemID = 810",
                                 "delete from t_systemprofile where FKey = 'BarCodeType'"})
             exec(sql);
         exec("insert into ICMaxNum (FTranType, FMaxNum) values (200, 41) "
@@ -458,6 +464,56 @@ TEST_F(LabelPicker, ProductWithoutSizesHandsItsOwnBarcodeOver)
     EXPECT_TRUE(picker.cmdOk_Click());
     EXPECT_EQ(handed, QStringList{QStringLiteral("600/6901234567892/0")});
     EXPECT_EQ(counter(), 41);
+}
+
+// A product without sizes of two colours is counted by colour: one 数量
+// per colour, each colour's labels carry it and a code of their own, never
+// the product's own code (800) nor the first colour's made on the way (810).
+TEST_F(LabelPicker, AProductOfTwoColoursWithoutSizesIsCountedByColour)
+{
+    const struct {
+        const char *code;
+        int item;
+    } cases[] = {{"02.008", 800}, {"02.009", 810}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.code);
+        frmPrintBarCode_AddItem picker;
+        QStringList handed, codes;
+        QObject::connect(&picker, &frmPrintBarCode_AddItem::AddSuccess,
+                         [&](int, const QString &color, const QString &size, const QString &code, const zq::Currency &qty) {
+                             handed << QStringLiteral("%1/%2/%3").arg(color, size, qty.toString());
+                             codes << code;
+                         });
+        picker.txtItem->setText(QString::fromLatin1(c.code));
+        picker.txtItem_LostFocus();
+        zq::ui::FlexGrid *m = picker.Flex;
+        ASSERT_EQ(m->Cols(), 3);
+        EXPECT_EQ(m->TextMatrix(0, 1), QStringLiteral("数量"));
+        QStringList rows;
+        for (int r = 1; r < m->Rows(); ++r) {
+            rows << m->TextMatrix(r, 0);
+            const QString colour = m->TextMatrix(r, 0);
+            if (colour == QStringLiteral("合计")) continue;
+            m->Select(r, 1);
+            if (!m->isEditing()) m->EditCell();
+            m->setEditText(colour == QStringLiteral("黑") ? QStringLiteral("2") : QStringLiteral("3"));
+            m->FinishEditing();
+        }
+        rows.sort();
+        EXPECT_EQ(rows, (QStringList{QStringLiteral("合计"), QStringLiteral("白"), QStringLiteral("黑")}));
+        EXPECT_EQ(m->TextMatrix(m->Rows() - 1, 2), QStringLiteral("5"));
+        ASSERT_TRUE(picker.cmdOk_Click());
+        handed.sort();
+        EXPECT_EQ(handed, (QStringList{QStringLiteral("白//3"), QStringLiteral("黑//2")}));
+        ASSERT_EQ(codes.size(), 2);
+        EXPECT_NE(codes[0], codes[1]);
+        EXPECT_FALSE(codes.contains(QStringLiteral("6900000000081")));
+        // One code stored per colour, the ones handed over.
+        QStringList stored{storedFor(c.item, "黑", 0), storedFor(c.item, "白", 0)};
+        stored.sort();
+        codes.sort();
+        EXPECT_EQ(stored, codes);
+    }
 }
 
 // The keypad's "+" confirms as 确定 does, the count still being typed
