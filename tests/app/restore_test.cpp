@@ -64,6 +64,14 @@ void addBill(const QString &cs, const QString &number)
     t.commit();
 }
 
+// A set is dropped only once no session of the test or the pool is in it.
+void closeAndDrop(const ServerLogin &till, const QString &name, const QString &database)
+{
+    zqtest::closeTestConnections();
+    zq::db::closeIdleConnections(database);
+    dropAccountSet(till, name);
+}
+
 TEST(Restore, TheClearDataBackupPutsTheSetBackAsItWasAndTillsStillEndNoSession)
 {
     const zqtest::SecondServer &store = zqtest::secondServer();
@@ -322,9 +330,7 @@ TEST(Restore, AStoresSetComesBackAsBackedUpAndItsTillSellsOn)
     const QStringList numbers = after.value(3).split(QLatin1Char(' '));
     EXPECT_EQ(numbers.size(), 2) << after.value(3).toStdString();
     EXPECT_EQ(numbers.value(0), atBackup.value(3));
-    zqtest::closeTestConnections();
-    zq::db::closeIdleConnections(database);
-    dropAccountSet(till, name);
+    closeAndDrop(till, name, database);
 }
 
 // What a till login can plant in its set for the superuser to run: a
@@ -419,9 +425,7 @@ end $f$)SQL").arg(store.user);
                              {ownerRoleName()})
                   .toInt(),
               0);
-    zqtest::closeTestConnections();
-    zq::db::closeIdleConnections(database);
-    dropAccountSet(till, name);
+    closeAndDrop(till, name, database);
 }
 
 // A store whose server PC died: on the new one the set is made again under
@@ -492,9 +496,7 @@ TEST(Restore, TheSetsIdentityDecidesWhichBackupItTakes)
                                  "是同一个帐套。要恢复这个备份，请恢复到帐套“%2”：scripts/acctset restore %2 %1")
                       .arg(otherDump, otherName, other));
         EXPECT_NE(identityOf(connectionString(till, empty)), identityOf(connectionString(till, other)));
-        zqtest::closeTestConnections();
-        zq::db::closeIdleConnections(empty);
-        dropAccountSet(till, QStringLiteral("新建的空帐套"));
+        closeAndDrop(till, QStringLiteral("新建的空帐套"), empty);
     }
 
     // Now a set with bills, the other set gone from this server: its backup
@@ -599,9 +601,7 @@ TEST(Restore, ASetWithItsOwnRecordsTakesNoOtherSetsBackup)
     addBill(connectionString(till, other), QStringLiteral("other-1"));
     const QString dump = zq::app::backupAccountSet(connectionString(till, other),
                                                    zqtest::tempDir() + QStringLiteral("/restore-records"));
-    zqtest::closeTestConnections();
-    zq::db::closeIdleConnections(other);
-    dropAccountSet(till, otherName);
+    closeAndDrop(till, otherName, other);
     const struct {
         const char *name;
         const char *record;
@@ -626,9 +626,7 @@ TEST(Restore, ASetWithItsOwnRecordsTakesNoOtherSetsBackup)
                                  "没有恢复。要恢复这个备份，请先新建一个帐套，再恢复到新帐套中。")
                       .arg(dump, other, name, database, QString::fromUtf8(c.lost)));
         EXPECT_EQ(bills(cs), QStringList());
-        zqtest::closeTestConnections();
-        zq::db::closeIdleConnections(database);
-        dropAccountSet(till, name);
+        closeAndDrop(till, name, database);
     }
 }
 
@@ -680,9 +678,7 @@ TEST(Restore, NoTillLogsIntoTheCopyBeingLoaded)
     EXPECT_NE(tried.value(0), QStringLiteral("connected"));
     EXPECT_EQ(restored.code, 0) << restored.output.toStdString();
     EXPECT_EQ(bills(cs), QStringList{QStringLiteral("pos-1")});
-    zqtest::closeTestConnections();
-    zq::db::closeIdleConnections(database);
-    dropAccountSet(till, name);
+    closeAndDrop(till, name, database);
 }
 
 // The server stopped short while the backup loads (a crash, the power
@@ -735,9 +731,7 @@ TEST(Restore, AServerStoppedDuringTheLoadLeavesTheSetAsItWasAndSaysSo)
     EXPECT_TRUE(started.output.contains(QStringLiteral("上次恢复帐套“%1”（数据库 %2）时中断了，帐套没有改动。").arg(name, database)))
         << started.output.toStdString();
     EXPECT_EQ(bills(cs), (QStringList{QStringLiteral("pos-1"), QStringLiteral("pos-2")}));
-    zqtest::closeTestConnections();
-    zq::db::closeIdleConnections(database);
-    dropAccountSet(till, name);
+    closeAndDrop(till, name, database);
 }
 
 // A restore cut off (a crash, the PC turned off) left its copy or the set it
