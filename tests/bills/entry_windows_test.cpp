@@ -38,6 +38,25 @@ protected:
         addLine(w, 200, QStringLiteral("5"));
         return w;
     }
+    // A purchase receipt and an other receipt into `otherStock`, both from
+    // the menu with their heads filled, for cases that hold for either.
+    static std::vector<std::function<BillEntry *()>> receiptOpeners(const QString &otherStock)
+    {
+        return {
+            [] {
+                auto *w = openedBy<frmPurRkd>([] { RunBill().DoJhd(); });
+                w->txtStock->setText(QStringLiteral("总仓"));
+                w->txtOrga->setText(QStringLiteral("供应商九"));
+                return static_cast<BillEntry *>(w);
+            },
+            [otherStock] {
+                auto *w = openedBy<frmOtherBill>([] { RunBill().DoOtherBill(115); });
+                w->txtStock->setText(otherStock);
+                w->txtCause->setText(QStringLiteral("盘盈入库"));
+                return static_cast<BillEntry *>(w);
+            },
+        };
+    }
 };
 
 struct OtherCase {
@@ -101,21 +120,7 @@ TEST_F(EntryWindows, ATransferAtAFourDecimalCostIsStoredExactly)
 // A bill without lines is never saved, and the window says why.
 TEST_F(EntryWindows, ABillWithoutLinesSaysSoAndIsNotSaved)
 {
-    const std::function<BillEntry *()> opens[] = {
-        [] {
-            auto *w = openedBy<frmPurRkd>([] { RunBill().DoJhd(); });
-            w->txtStock->setText(QStringLiteral("总仓"));
-            w->txtOrga->setText(QStringLiteral("供应商九"));
-            return static_cast<BillEntry *>(w);
-        },
-        [] {
-            auto *w = openedBy<frmOtherBill>([] { RunBill().DoOtherBill(115); });
-            w->txtStock->setText(QStringLiteral("门店"));
-            w->txtCause->setText(QStringLiteral("盘盈入库"));
-            return static_cast<BillEntry *>(w);
-        },
-    };
-    for (const auto &open : opens) {
+    for (const auto &open : receiptOpeners(QStringLiteral("门店"))) {
         zq::ui::MsgBoxHook::clear();
         BillEntry *w = open();
         w->txtDate->setDate(QDate(2011, 9, 20));
@@ -133,21 +138,7 @@ TEST_F(EntryWindows, ABillWithoutLinesSaysSoAndIsNotSaved)
 // purchase price is the bought line's, not the price offered below it.
 TEST_F(EntryWindows, ALineLeftWithoutAQuantityStoresAndSetsNothing)
 {
-    const std::function<BillEntry *()> opens[] = {
-        [] {
-            auto *w = openedBy<frmPurRkd>([] { RunBill().DoJhd(); });
-            w->txtStock->setText(QStringLiteral("总仓"));
-            w->txtOrga->setText(QStringLiteral("供应商九"));
-            return static_cast<BillEntry *>(w);
-        },
-        [] {
-            auto *w = openedBy<frmOtherBill>([] { RunBill().DoOtherBill(115); });
-            w->txtStock->setText(QStringLiteral("总仓"));
-            w->txtCause->setText(QStringLiteral("盘盈入库"));
-            return static_cast<BillEntry *>(w);
-        },
-    };
-    for (const auto &open : opens) {
+    for (const auto &open : receiptOpeners(QStringLiteral("总仓"))) {
         exec("update t_ICItem set FPurPrice = 10.5 where FItemID = 200");
         BillEntry *w = open();
         const bool purchase = qobject_cast<frmPurRkd *>(w) != nullptr;

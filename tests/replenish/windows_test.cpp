@@ -78,6 +78,15 @@ protected:
             }
         ReplenishTest::TearDown();
     }
+    // A new request of store A through the component, as the main program
+    // opens one.
+    zq::replenish::frmPurOrderBill *openNewRequest()
+    {
+        auto component = zq::com::createObject(QStringLiteral("Zq_Order_Ikpnu.POrderBill"));
+        zq::com::call(component.get(), QStringLiteral("NewOrderbill"), {ho, storeA, QStringLiteral("A店")});
+        component.reset();
+        return openWindow();
+    }
     static zq::replenish::frmPurOrderBill *openWindow()
     {
         for (QWidget *w : QApplication::topLevelWidgets())
@@ -99,10 +108,7 @@ protected:
 // typed, saved under the store's first number; printed to PDF.
 TEST_F(Windows, ANewRequestIsEnteredSavedAndPrinted)
 {
-    auto component = zq::com::createObject(QStringLiteral("Zq_Order_Ikpnu.POrderBill"));
-    zq::com::call(component.get(), QStringLiteral("NewOrderbill"), {ho, storeA, QStringLiteral("A店")});
-    component.reset();
-    auto *window = openWindow();
+    auto *window = openNewRequest();
     ASSERT_NE(window, nullptr);
     PurOrderBill &g = *window->orderBill();
     enter(g, 1, "FProductNo", QStringLiteral("S100"));
@@ -199,10 +205,7 @@ TEST_F(Windows, ARequestOfATwoColourProductKeepsItsColours)
         }
     } cleanup{socks};
 
-    auto component = zq::com::createObject(QStringLiteral("Zq_Order_Ikpnu.POrderBill"));
-    zq::com::call(component.get(), QStringLiteral("NewOrderbill"), {ho, storeA, QStringLiteral("A店")});
-    component.reset();
-    auto *window = openWindow();
+    auto *window = openNewRequest();
     ASSERT_NE(window, nullptr);
     PurOrderBill &g = *window->orderBill();
     enter(g, 1, "FProductNo", QStringLiteral("T400"));
