@@ -43,10 +43,6 @@ QString exchangeSummary(bool uploadDone, int sent, bool openingSent, int stored,
     return QStringLiteral("交互完成：%1，%2。").arg(up, down);
 }
 
-namespace {
-
-}  // namespace
-
 frmDownLoad::frmDownLoad(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmDownLoad"));

@@ -30,6 +30,7 @@
 #include "dbcheck.h"
 #include "salelines.h"
 #include "secondserver.h"
+#include "stockgrid.h"
 #include "testenv.h"
 
 #include <QApplication>
@@ -126,64 +127,17 @@ protected:
         zq::billdata::InitModule(s.set, 2026, 12);
     }
 
-    // A bill's grid as its window hands it in: one line of `item` in 红,
-    // its colour row.
-    struct Grid {
-        zq::db::RecordsetPtr lines, cells;
-    };
-    static Grid grid(int item, const char *qty, const char *price)
+    // A bill's grid as its window hands it in: one line of `item` in 红.
+    static exchangetest::StockGrid grid(int item, const char *qty, const char *price)
     {
-        using zq::db::DataType;
-        Grid g{std::make_shared<zq::db::Recordset>(), std::make_shared<zq::db::Recordset>()};
-        const auto money = [](zq::db::Recordset &rs, const char *name, int scale) {
-            rs.Fields().Append(QString::fromLatin1(name), DataType::Numeric, 0, zq::db::FieldAttribute::MayBeNull, 18, scale);
-        };
-        zq::db::Recordset &l = *g.lines, &c = *g.cells;
-        l.Fields().Append(QStringLiteral("FItemID"), DataType::Integer);
-        l.Fields().Append(QStringLiteral("FRowKey"), DataType::VarChar, 50);
-        for (const char *name : {"FQty", "FZkRate", "FAmount", "FRetailPrice", "FRetailAmount", "FHisPrice"}) money(l, name, 4);
-        money(l, "FPrice", 6);
-        l.Fields().Append(QStringLiteral("FMemo"), DataType::VarChar, 255);
-        l.Open();
-        c.Fields().Append(QStringLiteral("FItemID"), DataType::Integer);
-        c.Fields().Append(QStringLiteral("FRowKey"), DataType::VarChar, 50);
-        c.Fields().Append(QStringLiteral("FSizeID"), DataType::Integer);
-        c.Fields().Append(QStringLiteral("FColor"), DataType::VarChar, 50);
-        c.Fields().Append(QStringLiteral("FColorEntryID"), DataType::Integer);
-        money(c, "FQty", 4);
-        c.Fields().Append(QStringLiteral("FDel"), DataType::Integer);
-        c.Open();
-        const Currency q = Currency::fromString(QString::fromLatin1(qty));
-        const zq::Decimal6 p = zq::Decimal6::fromString(QString::fromLatin1(price));
-        l.AddNew();
-        l["FItemID"] = item;
-        l["FRowKey"] = QStringLiteral("0");
-        l["FQty"] = QVariant::fromValue(q);
-        l["FZkRate"] = QVariant::fromValue(Currency(100));
-        l["FPrice"] = QVariant::fromValue(p);
-        l["FAmount"] = QVariant::fromValue(q * p.toCurrency());
-        l["FRetailPrice"] = QVariant::fromValue(Currency(99));
-        l["FRetailAmount"] = QVariant::fromValue(q * Currency(99));
-        l["FHisPrice"] = QVariant::fromValue(p.toCurrency());
-        l.Update();
-        c.AddNew();
-        c["FItemID"] = item;
-        c["FRowKey"] = QStringLiteral("0");
-        c["FSizeID"] = 0;
-        c["FColor"] = QStringLiteral("红");
-        c["FColorEntryID"] = 1;
-        c["FQty"] = QVariant::fromValue(q);
-        c["FDel"] = 0;
-        c.Update();
-        l.MoveFirst();
-        return g;
+        return exchangetest::stockGrid(item, price, Currency(99), {{"红", 0, qty}});
     }
 
     // The store's opening entered as its purchase window saves it.
     void opening(const Store &s, const char *qty, const char *price)
     {
         at(s);
-        Grid g = grid(Item, qty, price);
+        exchangetest::StockGrid g = grid(Item, qty, price);
         QString billNo;
         int id = 0;
         zq::billdata::PurRkd().SaveData(112, QDate(2026, 12, 2), billNo, Shop, 9, 0, QStringLiteral("期初库存"), Clerk, 0,
@@ -196,7 +150,7 @@ protected:
     {
         zq::billdata::moduleState() = {};
         zq::billdata::InitModule(ho(), 2026, 12);
-        Grid g = grid(HoItem, qty, price);
+        exchangetest::StockGrid g = grid(HoItem, qty, price);
         const int customer = scalar(ho(), QStringLiteral("select FItemID from t_Organization where FNumber = ?"),
                                     {QString::fromLatin1(s.customer)})
                                  .toInt();

@@ -12,6 +12,7 @@
 #include "exchange/headoffice.h"
 
 #include "dbcheck.h"
+#include "stockgrid.h"
 #include "testenv.h"
 
 #include <gtest/gtest.h>
@@ -31,66 +32,13 @@ void money(zq::db::Recordset &rs, const char *name, int scale = 4)
     rs.Fields().Append(QString::fromLatin1(name), DataType::Numeric, 0, zq::db::FieldAttribute::MayBeNull, 18, scale);
 }
 
-// One colour and size of a bill's product and its pieces.
-struct Cell {
-    const char *colour;
-    int size;
-    const char *qty;
-};
+using exchangetest::Cell;
+using exchangetest::StockGrid;
 
-// A purchase or other bill's grid as its window hands it in: one line of
-// `product` at `price` per cell, each with its colour and size row.
-struct StockGrid {
-    RecordsetPtr lines, cells;
-};
-
+// The store's grids, at a retail price of 50.
 StockGrid stockGrid(int product, const char *price, const std::vector<Cell> &cells)
 {
-    StockGrid g{std::make_shared<zq::db::Recordset>(), std::make_shared<zq::db::Recordset>()};
-    zq::db::Recordset &l = *g.lines;
-    l.Fields().Append(QStringLiteral("FItemID"), DataType::Integer);
-    l.Fields().Append(QStringLiteral("FRowKey"), DataType::VarChar, 50);
-    for (const char *name : {"FQty", "FZkRate", "FAmount", "FRetailPrice", "FRetailAmount", "FHisPrice"}) money(l, name);
-    money(l, "FPrice", 6);
-    l.Fields().Append(QStringLiteral("FMemo"), DataType::VarChar, 255);
-    l.Open();
-    zq::db::Recordset &c = *g.cells;
-    c.Fields().Append(QStringLiteral("FItemID"), DataType::Integer);
-    c.Fields().Append(QStringLiteral("FRowKey"), DataType::VarChar, 50);
-    c.Fields().Append(QStringLiteral("FSizeID"), DataType::Integer);
-    c.Fields().Append(QStringLiteral("FColor"), DataType::VarChar, 50);
-    c.Fields().Append(QStringLiteral("FColorEntryID"), DataType::Integer);
-    money(c, "FQty");
-    c.Fields().Append(QStringLiteral("FDel"), DataType::Integer);
-    c.Open();
-    const zq::Decimal6 p = zq::Decimal6::fromString(QString::fromLatin1(price));
-    int key = 0;
-    for (const Cell &cell : cells) {
-        const Currency q = Currency::fromString(QString::fromLatin1(cell.qty));
-        const QString rowKey = QString::number(key++);
-        l.AddNew();
-        l["FItemID"] = product;
-        l["FRowKey"] = rowKey;
-        l["FQty"] = QVariant::fromValue(q);
-        l["FZkRate"] = QVariant::fromValue(Currency(100));
-        l["FPrice"] = QVariant::fromValue(p);
-        l["FAmount"] = QVariant::fromValue(q * p.toCurrency());
-        l["FRetailPrice"] = QVariant::fromValue(Currency(50));
-        l["FRetailAmount"] = QVariant::fromValue(q * Currency(50));
-        l["FHisPrice"] = QVariant::fromValue(p.toCurrency());
-        l.Update();
-        c.AddNew();
-        c["FItemID"] = product;
-        c["FRowKey"] = rowKey;
-        c["FSizeID"] = cell.size;
-        c["FColor"] = QString::fromUtf8(cell.colour);
-        c["FColorEntryID"] = 1;
-        c["FQty"] = QVariant::fromValue(q);
-        c["FDel"] = 0;
-        c.Update();
-    }
-    l.MoveFirst();
-    return g;
+    return exchangetest::stockGrid(product, price, Currency(50), cells);
 }
 
 // A till's sale line as PosData::SaveData reads it: `qty` pieces (below 0
