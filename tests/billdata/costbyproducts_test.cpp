@@ -75,28 +75,7 @@ public:
     }
 
 protected:
-    // Every cost figure of the month: the issue lines, the bills' totals,
-    // the month's prices and the products' average costs.
-    QStringList figures()
-    {
-        return column("select concat_ws('/', 'line', e.FInterID, e.FEntryID, e.FItemID, trim_scale(e.FUnitCost), "
-                      "  trim_scale(e.FCost), trim_scale(e.FPrice), trim_scale(e.FAmount)) "
-                      "from ICStockBillEntry e join ICStockBill h on h.FInterID = e.FInterID "
-                      "where h.FTranType not in (112, 114) "
-                      "union all select concat_ws('/', 'bill', FInterID, trim_scale(FSumCost), trim_scale(FSumProfit), "
-                      "  trim_scale(FSumAmount)) from ICStockBill "
-                      "union all select concat_ws('/', 'price', FYear, FPeriod, FItemID, trim_scale(FPrice)) "
-                      "from t_icitem_cost "
-                      "union all select concat_ws('/', 'average', FItemID, trim_scale(FPjCost)) from t_ICItem "
-                      "order by 1");
-    }
-    QString prices()
-    {
-        return scalar("select string_agg(FItemID || ':' || trim_scale(FPrice), ' ' order by FItemID) "
-                      "from t_icitem_cost where FYear = 2011 and FPeriod = 9")
-            .toString();
-    }
-    int waiting() { return scalar("select count(*) from t_icitem_cost_wait").toInt(); }
+    QStringList figures() { return costFigures("112, 114"); }
 };
 
 struct Case {
