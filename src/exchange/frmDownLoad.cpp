@@ -217,6 +217,24 @@ void frmDownLoad::ExchangeData()
         endsRun(e, also.join(QStringLiteral("\n\n")));
         return;
     }
+    // The goods that came down re-cost the store's sales of their month,
+    // which were sent before them in this run: those lost their sent marks
+    // and go again now, so the head office's costs of the store are the
+    // store's after this run and not only after the next.
+    if (uploadRefused.isEmpty() && m_dispatched > 0) {
+        try {
+            const UploadOutcome again = uploadStoreBills(store, headOfficeConnString(m_link, m_server, m_link.uploadDb),
+                                                         m_link.uploadOrgaNo, false, Frame2->billProgress(), false);
+            up.sent += again.sent - again.replaced;
+            if (!again.markError.isEmpty()) afterCommit << uploadMarkText(again.sent);
+            if (!again.takenInClosedMonths.isEmpty() && again.takenInClosedMonths != up.takenInClosedMonths)
+                afterCommit << again.takenInClosedMonths;
+        } catch (const Error &e) {
+            afterCommit << QStringLiteral("下载的进货单改变了本店已上传单据的成本，这些单据没能再次上传（%1），"
+                                          "将在下次交互时上传。")
+                               .arg(e.description());
+        }
+    }
     QApplication::restoreOverrideCursor();
     m_running = false;
     // What went up and what came down, both.

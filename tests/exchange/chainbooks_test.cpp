@@ -202,7 +202,8 @@ protected:
         return scalar(cs, QStringLiteral(
                               "with p as (select ?::date as d, ?::integer as s) "
                               "select concat_ws(' ', "
-                              " (select string_agg(i.FNumber || '/' || z.FColor || '/' || trim_scale(z.q), ',' order by 1) "
+                              " (select string_agg(i.FNumber || '/' || z.FColor || '/' || trim_scale(z.q), ',' "
+                              "                    order by i.FNumber, z.FColor) "
                               "  from (select FItemID, FColor, sum(FQty) as q from p, zq_StockAt(p.d, p.s) "
                               "        group by 1, 2 having sum(FQty) <> 0) z join t_ICItem i on i.FItemID = z.FItemID), "
                               " 'value ' || (select coalesce(trim_scale(sum(FAmount)), 0) from p, zq_StockValueAt(p.d, p.s)), "
@@ -416,6 +417,124 @@ TEST(BoxList, ShowsAScreenfulAndTheCount)
                   shown)
             << n;
     }
+}
+
+// The chain's books of a product in two colours and two sizes (P00008:
+// 红 and 蓝, S and M of group G1), beside P00007, under other ids in each
+// set.
+class ChainBooksBySize : public ChainBooks {
+protected:
+    static constexpr int HoSized = 5008, HoS = 5301, HoM = 5302, Sized = 108, S = 301, M = 302;
+
+    void SetUp() override
+    {
+        ChainBooks::SetUp();
+        sized(ho(), HoSized, HoS - 1);
+        for (const Store *s : {&a, &b}) sized(s->set, Sized, S - 1);
+    }
+    static void sized(const QString &cs, int id, int group)
+    {
+        exec(cs, QStringLiteral("insert into t_Size (FItemID, FNumber, FName, FParentID) values "
+                                "(?, 'G1', '尺码组', 0), (?, 'S', 'S', ?), (?, 'M', 'M', ?)"),
+             {group, group + 1, group, group + 2, group});
+        exec(cs, QStringLiteral("insert into t_ICItem (FItemID, FNumber, FName, FSizeID, FPurPrice) "
+                                "values (?, 'P00008', '衬衫', ?, 10.5)"),
+             {id, group});
+        exec(cs, QStringLiteral("insert into t_Color (FItemID, FNumber, FColor) values (?, '01', '红'), (?, '02', '蓝')"),
+             {id, id});
+    }
+
+    // A dispatch (22, on the 3rd) or its return (24, on the 10th) of P00008
+    // as the head office's 配货发货单 and 配货退货单 windows save them.
+    void hoBill(int kind, const Store &s, const std::vector<exchangetest::Cell> &cells, const char *price)
+    {
+        zq::billdata::moduleState() = {};
+        zq::billdata::InitModule(ho(), 2026, 12);
+        exchangetest::StockGrid g = exchangetest::stockGrid(HoSized, price, Currency(99), cells);
+        const int customer = scalar(ho(), QStringLiteral("select FItemID from t_Organization where FNumber = ?"),
+                                    {QString::fromLatin1(s.customer)})
+                                 .toInt();
+        QString billNo;
+        int id = 0;
+        zq::billdata::OtherBill().SaveData(kind, QDate(2026, 12, kind == 22 ? 3 : 10), billNo, s.hoStock, QString(), 1,
+                                           QString(), Clerk, id, g.lines, g.cells, customer);
+    }
+    void openingBySize(const Store &s, const std::vector<exchangetest::Cell> &cells, const char *price)
+    {
+        at(s);
+        exchangetest::StockGrid g = exchangetest::stockGrid(Sized, price, Currency(99), cells);
+        QString billNo;
+        int id = 0;
+        zq::billdata::PurRkd().SaveData(112, QDate(2026, 12, 2), billNo, Shop, 9, 0, QStringLiteral("期初库存"), Clerk, 0,
+                                        id, g.lines, Currency(), Currency(), g.cells);
+    }
+    // A till's sale of one cell of P00008 at the unit cost the till reads.
+    void saleBySize(const Store &s, const QDate &day, const char *colour, int size, int qty)
+    {
+        at(s);
+        const Currency unit = Currency::fromVariant(
+            scalar(s.set, QStringLiteral("select zq_SaleUnitCost(?, ?::date)"), {Sized, day.toString(Qt::ISODate)}));
+        auto lines = exchangetest::saleLine(Sized, Currency(qty), Currency(99), unit);
+        (*lines)["FColor"] = QString::fromUtf8(colour);
+        (*lines)["FSizeID"] = size;
+        lines->Update();
+        lines->MoveFirst();
+        const Currency amount = Currency(qty) * Currency(99);
+        zq::billdata::PosData().SaveData(Shop, day, lines, amount, amount, {}, {}, {}, QString(), QString(), {}, 0, Clerk,
+                                         amount, {}, {}, zq::billdata::newGiftRecordset(), {}, false, {}, {}, {},
+                                         QStringLiteral("一号机"), 0, QString());
+    }
+    // The stock at the month's end by product, colour and size code.
+    static QString cells(const QString &cs, int stock)
+    {
+        return scalar(cs, QStringLiteral("select string_agg(x, ',' order by x) from (select i.FNumber || '/' || z.FColor "
+                                         "|| '/' || coalesce(s.FNumber, '') || '/' || trim_scale(sum(z.FQty)) as x "
+                                         "from zq_StockAt('2026-12-31', ?) z join t_ICItem i on i.FItemID = z.FItemID "
+                                         "left join t_Size s on s.FItemID = z.FSizeID "
+                                         "group by i.FNumber, z.FColor, s.FNumber having sum(z.FQty) <> 0) q"),
+                      {stock})
+            .toString();
+    }
+    // What the head office holds of each store is the store's own.
+    void sameBooks(const char *when)
+    {
+        for (const Store *s : {&a, &b}) {
+            EXPECT_EQ(cells(ho(), s->hoStock), cells(s->set, Shop)) << when << ' ' << s->number;
+            EXPECT_EQ(hoBooks(*s), storeBooks(*s)) << when << ' ' << s->number;
+        }
+    }
+};
+
+// Each store sells before its first run, so its exchange sends the sale
+// costed without the goods on their way, then takes them down and costs
+// the sale again. After that same run, and after a return the next one
+// brings, the head office holds of each store its own stock by colour and
+// size, its value and its sales' costs; the head office's whole re-costing
+// keeps them, and the request's colour window shows the store's cells.
+TEST_F(ChainBooksBySize, EachStoresCellsAndCostsAreItsOwnAfterEveryWindowRun)
+{
+    opening(a, "4", "10.5");
+    openingBySize(a, {{"红", S, "2"}}, "10.5");
+    hoBill(22, a, {{"红", HoS, "3"}, {"蓝", HoM, "2"}}, "40.6667");
+    hoBill(22, b, {{"蓝", HoS, "1"}}, "45");
+    dispatch(b, "6", "45");
+    saleBySize(a, QDate(2026, 12, 20), "红", S, 1);
+    saleBySize(b, QDate(2026, 12, 20), "蓝", S, 1);
+    // The sale sent again replaces its copy: each bill is told once.
+    EXPECT_EQ(window(a, false), QStringLiteral("交互完成：已上传 3 张单据，已下载 1 张进货单。"));
+    EXPECT_EQ(window(b, false), QStringLiteral("交互完成：已上传 1 张单据，已下载 2 张进货单。"));
+    EXPECT_EQ(cells(a.set, Shop), QStringLiteral("P00007/红//4,P00008/红/S/4,P00008/蓝/M/2"));
+    EXPECT_EQ(storeBooks(a), QStringLiteral("P00007/红/4,P00008/红/4,P00008/蓝/2 value 234.2859 cost 32.0476"));
+    sameBooks("first run");
+
+    hoBill(24, a, {{"蓝", HoM, "1"}}, "40.6667");
+    saleBySize(a, QDate(2026, 12, 22), "红", S, 2);
+    sale(b, QDate(2026, 12, 22), 2);
+    for (const Store *s : {&a, &b}) window(*s, false);
+    EXPECT_EQ(cells(a.set, Shop), QStringLiteral("P00007/红//4,P00008/红/S/2,P00008/蓝/M/1"));
+    sameBooks("after the return");
+    exec(ho(), QStringLiteral("select sp_CacuCost()"));
+    sameBooks("re-costed at the head office");
 }
 
 }  // namespace
