@@ -292,13 +292,13 @@ protected:
 
     // What the request's colour window shows under its grid, opened as the
     // store's request opens it on its own connection to the head office:
-    // colour and pieces of each cell.
-    QStringList replenishWindowFigure(const Store &s) const
+    // colour, size (数量 where the product has none) and pieces of each cell.
+    QStringList replenishWindowFigure(const Store &s, int item = HoItem) const
     {
         zq::replenish::setEntry(ho(), 0, QString(), QString::fromLatin1(s.number));
         const auto work = zq::replenish::openWorkConnection();
         zq::billgrid::frmItemDetail_SelColor d;
-        d.init(21, 0, QStringLiteral("袜子"), HoItem, QStringLiteral("1"), true,
+        d.init(21, 0, QStringLiteral("袜子"), item, QStringLiteral("1"), true,
                zq::replenish::storeNameAtHeadOffice(*work), nullptr);
         d.setShortStockKinds({});
         d.keepInWorkTable(work.get(), QStringLiteral("k"));
@@ -308,7 +308,8 @@ protected:
         QStringList cells;
         for (int r = 1; r < g.Rows(); ++r)
             for (int c = 1; c < g.Cols(); ++c)
-                if (!g.TextMatrix(r, c).isEmpty()) cells << g.TextMatrix(r, 0) + QLatin1Char('/') + g.TextMatrix(r, c);
+                if (!g.TextMatrix(r, c).isEmpty())
+                    cells << g.TextMatrix(r, 0) + QLatin1Char('/') + g.TextMatrix(0, c) + QLatin1Char('/') + g.TextMatrix(r, c);
         d.hide();
         return cells;
     }
@@ -363,7 +364,7 @@ TEST_F(ChainBooks, ADispatchIsTheStoresReceiptAtTheHeadOffice)
     // The replenishment request's colour window at the head office, as the
     // request of each store opens it: the store's own stock, not the
     // chain's 11 with 总仓's.
-    for (const Store *s : {&a, &b}) EXPECT_EQ(replenishWindowFigure(*s), QStringList{"红/5"}) << s->number;
+    for (const Store *s : {&a, &b}) EXPECT_EQ(replenishWindowFigure(*s), QStringList{"红/数量/5"}) << s->number;
 }
 
 // The head office closes December and January while its stores still hold
@@ -535,6 +536,10 @@ TEST_F(ChainBooksBySize, EachStoresCellsAndCostsAreItsOwnAfterEveryWindowRun)
     sameBooks("after the return");
     exec(ho(), QStringLiteral("select sp_CacuCost()"));
     sameBooks("re-costed at the head office");
+    // The request's colour window at the head office, by colour and size.
+    EXPECT_EQ(replenishWindowFigure(a, HoSized), (QStringList{"红/S/2", "蓝/M/1"}));
+    EXPECT_EQ(replenishWindowFigure(b, HoSized), QStringList());
+    for (const Store *s : {&a, &b}) EXPECT_EQ(replenishWindowFigure(*s), QStringList{"红/数量/4"}) << s->number;
 }
 
 }  // namespace
