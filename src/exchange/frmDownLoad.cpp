@@ -227,7 +227,8 @@ void frmDownLoad::ExchangeData()
                                                          m_link.uploadOrgaNo, false, Frame2->billProgress(), false);
             up.sent += again.sent - again.replaced;
             if (!again.markError.isEmpty()) afterCommit << uploadMarkText(again.sent);
-            if (!again.takenInClosedMonths.isEmpty() && again.takenInClosedMonths != up.takenInClosedMonths)
+            // Bills sent in this run were named already with the months carried.
+            if (!again.takenInClosedMonths.isEmpty() && up.takenInClosedMonths.isEmpty())
                 afterCommit << again.takenInClosedMonths;
         } catch (const Error &e) {
             afterCommit << QStringLiteral("下载的进货单改变了本店已上传单据的成本，这些单据没能再次上传（%1），"

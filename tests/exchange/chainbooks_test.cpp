@@ -496,6 +496,19 @@ protected:
                       {stock})
             .toString();
     }
+    // The head office's opening of a month for the store's row there, in
+    // the form of cells().
+    QString hoCells(const Store &s, int year, int month) const
+    {
+        return scalar(ho(), QStringLiteral("select string_agg(x, ',' order by x) from (select i.FNumber || '/' || e.FColor "
+                                           "|| '/' || coalesce(z.FNumber, '') || '/' || trim_scale(sum(e.FBegQty)) as x "
+                                           "from ICBal_Entry e join t_ICItem i on i.FItemID = e.FItemID "
+                                           "left join t_Size z on z.FItemID = e.FSizeID "
+                                           "where e.FStockID = ? and e.FYear = ? and e.FPeriod = ? "
+                                           "group by i.FNumber, e.FColor, z.FNumber having sum(e.FBegQty) <> 0) q"),
+                      {s.hoStock, year, month})
+            .toString();
+    }
     // What the head office holds of each store is the store's own.
     void sameBooks(const char *when)
     {
@@ -540,6 +553,38 @@ TEST_F(ChainBooksBySize, EachStoresCellsAndCostsAreItsOwnAfterEveryWindowRun)
     EXPECT_EQ(replenishWindowFigure(a, HoSized), (QStringList{"红/S/2", "蓝/M/1"}));
     EXPECT_EQ(replenishWindowFigure(b, HoSized), QStringList());
     for (const Store *s : {&a, &b}) EXPECT_EQ(replenishWindowFigure(*s), QStringList{"红/数量/4"}) << s->number;
+}
+
+
+// The head office closes December with its dispatches to both stores still
+// on their way (written without the store they go to) and the stores'
+// December sales still at home. The window runs take them all: the
+// dispatches go into each store's row there and its January opening is
+// the store's stock by colour and size and at its value; a sale the
+// download costed again and sent again in the same run is named once.
+TEST_F(ChainBooksBySize, AMonthClosedBeforeItsDispatchesArriveHoldsEachStoresCells)
+{
+    openingBySize(a, {{"红", S, "2"}}, "10.5");
+    hoBill(22, a, {{"红", HoS, "3"}, {"蓝", HoM, "2"}}, "40.6667");
+    hoBill(22, b, {{"蓝", HoS, "4"}}, "45");
+    exec(ho(), QStringLiteral("update ICStockBill set FInStockID = null where FTranType = 22"));
+    saleBySize(a, QDate(2026, 12, 20), "红", S, 1);
+    exec(ho(), QStringLiteral("select sp_ClosePeriod()"));
+    saleBySize(b, QDate(2026, 12, 28), "蓝", S, 1);
+
+    const QString carried = QStringLiteral("以下单据的日期在总部已结账的月份，已上传到总部，总部已从2026年12月起重算本店各月的库存结存：\n");
+    EXPECT_EQ(window(a, false), QStringLiteral("交互完成：已上传 2 张单据，已下载 1 张进货单。\n\n") + carried
+                                    + QStringLiteral("pos261220-001（2026-12-20）\nZP261202-001（2026-12-02）"));
+    saleBySize(a, QDate(2026, 12, 29), "蓝", M, 1);
+    window(b, false);
+    window(a, true);
+    sameBooks("in a closed month");
+    for (const Store *s : {&a, &b}) {
+        EXPECT_EQ(hoCells(*s, 2027, 1), cells(s->set, Shop)) << s->number;
+        EXPECT_EQ(hoBalances(*s, 2027, 1), storeBalances(*s, "2027-01-01")) << s->number;
+    }
+    EXPECT_EQ(hoCells(a, 2027, 1), QStringLiteral("P00008/红/S/4,P00008/蓝/M/1"));
+    EXPECT_EQ(hoBalances(b, 2027, 1), QStringLiteral("蓝/3 value 135"));
 }
 
 }  // namespace
