@@ -39,7 +39,7 @@ QString exchangeSummary(bool uploadDone, int sent, bool openingSent, int stored,
     // A bill an earlier run brought down and could not mark is no new one.
     const int fresh = stored - replaced;
     QString down = fresh > 0 ? QStringLiteral("已下载 %1 张进货单").arg(fresh) : QStringLiteral("没有新的进货单");
-    if (replaced > 0) down += QStringLiteral("（%1 张上次已下载的进货单补上了总部的下载标记）").arg(replaced);
+    if (replaced > 0) down += QStringLiteral("（%1 张已下载过的进货单按总部的单据重新下载）").arg(replaced);
     return QStringLiteral("交互完成：%1，%2。").arg(up, down);
 }
 

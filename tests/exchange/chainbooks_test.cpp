@@ -13,6 +13,7 @@
 #include "common/boxlist.h"
 #include "common/headoffice.h"
 #include "core/currency.h"
+#include "core/error.h"
 #include "core/decimal6.h"
 #include "crypto/crypto.h"
 #include "database/accountsets.h"
@@ -585,6 +586,50 @@ TEST_F(ChainBooksBySize, AMonthClosedBeforeItsDispatchesArriveHoldsEachStoresCel
     }
     EXPECT_EQ(hoCells(a, 2027, 1), QStringLiteral("P00008/红/S/4,P00008/蓝/M/1"));
     EXPECT_EQ(hoBalances(b, 2027, 1), QStringLiteral("蓝/3 value 135"));
+}
+
+
+// A dispatch the store has taken is in the store's books: the head office
+// corrects it by saving it again, which the store's next run takes in
+// place of its copy; deleting or blanking it out would leave the store
+// holding goods the head office no longer sent, and is refused.
+TEST_F(ChainBooksBySize, ADispatchTheStoreTookIsCorrectedBySavingItAgain)
+{
+    hoBill(22, a, {{"红", HoS, "3"}, {"蓝", HoM, "2"}}, "40.6667");
+    hoBill(22, b, {{"蓝", HoS, "4"}}, "45");
+    for (const Store *s : {&a, &b}) window(*s, false);
+    sameBooks("sent");
+
+    zq::billdata::moduleState() = {};
+    zq::billdata::InitModule(ho(), 2026, 12);
+    const auto dispatchOf = [&](const Store &s) {
+        return scalar(ho(), QStringLiteral("select FInterID from ICStockBill h join t_Organization o on o.FItemID = h.FOrgaID "
+                                           "where h.FTranType = 22 and o.FNumber = ?"),
+                      {QString::fromLatin1(s.customer)})
+            .toInt();
+    };
+    int id = dispatchOf(a);
+    QString billNo = scalar(ho(), QStringLiteral("select FBillNo from ICStockBill where FInterID = ?"), {id}).toString();
+    exchangetest::StockGrid g = exchangetest::stockGrid(HoSized, "40.6667", Currency(99), {{"红", HoS, "1"}});
+    zq::billdata::OtherBill().SaveData(22, QDate(2026, 12, 3), billNo, a.hoStock, QString(), 1, QString(), Clerk, id,
+                                       g.lines, g.cells, 30);
+    const int taken = dispatchOf(b);
+    const QString takenNo = scalar(ho(), QStringLiteral("select FBillNo from ICStockBill where FInterID = ?"), {taken}).toString();
+    for (const bool blankOut : {true, false}) {
+        try {
+            zq::billdata::OtherBill().DeleteBill(22, taken, blankOut);
+            ADD_FAILURE() << "a dispatch the store took was " << (blankOut ? "blanked out" : "deleted");
+        } catch (const zq::Error &e) {
+            EXPECT_EQ(e.description(), QStringLiteral("单据“%1”已被门店下载入帐，不能%2！如需更正，请修改这张单据，"
+                                                      "门店下次交互时随之更新。")
+                                           .arg(takenNo, blankOut ? QStringLiteral("作废") : QStringLiteral("删除")));
+        }
+    }
+    EXPECT_EQ(window(a, false), QStringLiteral("交互完成：没有需要上传的单据，没有新的进货单（1 张已下载过的进货单按总部的单据重新下载）。"));
+    window(b, false);
+    EXPECT_EQ(cells(a.set, Shop), QStringLiteral("P00008/红/S/1"));
+    EXPECT_EQ(cells(b.set, Shop), QStringLiteral("P00008/蓝/S/4"));
+    sameBooks("corrected");
 }
 
 }  // namespace
