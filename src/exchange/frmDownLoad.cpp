@@ -154,6 +154,7 @@ void frmDownLoad::ExchangeData()
     QString uploadRefused;
     QStringList afterCommit;
     UploadOutcome up;
+    bool linkHeld = false;
     try {
         // The upload always comes first.
         Frame2->PlayAvi->Open();
@@ -200,6 +201,7 @@ void frmDownLoad::ExchangeData()
                                        QApplication::processEvents();
                                    });
         m_dispatched = down.stored;
+        linkHeld = down.markError.isEmpty();
         m_replaced = down.replaced;
         // The bills are in the store's books: the window says so, and what
         // the head office still has to be told.
@@ -221,19 +223,21 @@ void frmDownLoad::ExchangeData()
     // which were sent before them in this run: those lost their sent marks
     // and go again now, so the head office's costs of the store are the
     // store's after this run and not only after the next.
-    if (uploadRefused.isEmpty() && m_dispatched > 0) {
+    if (uploadRefused.isEmpty() && m_dispatched > 0 && linkHeld) {
         try {
-            const UploadOutcome again = uploadStoreBills(store, headOfficeConnString(m_link, m_server, m_link.uploadDb),
-                                                         m_link.uploadOrgaNo, false, Frame2->billProgress(), false);
-            up.sent += again.sent - again.replaced;
-            if (!again.markError.isEmpty()) afterCommit << uploadMarkText(again.sent);
-            // Bills sent in this run were named already with the months carried.
-            if (!again.takenInClosedMonths.isEmpty() && up.takenInClosedMonths.isEmpty())
-                afterCommit << again.takenInClosedMonths;
+            if (countUnsentBills(store) > 0) {
+                const UploadOutcome again =
+                    uploadStoreBills(store, headOfficeConnString(m_link, m_server, m_link.uploadDb), m_link.uploadOrgaNo,
+                                     false, Frame2->billProgress(), false);
+                up.sent += again.sent - again.replaced;
+                if (!again.markError.isEmpty()) afterCommit << uploadMarkText(again.sent);
+                // Bills sent in this run were named already with the months carried.
+                if (!again.takenInClosedMonths.isEmpty() && up.takenInClosedMonths.isEmpty())
+                    afterCommit << again.takenInClosedMonths;
+            }
         } catch (const Error &e) {
-            afterCommit << QStringLiteral("下载的进货单改变了本店已上传单据的成本，这些单据没能再次上传（%1），"
-                                          "将在下次交互时上传。")
-                               .arg(e.description());
+            afterCommit << QStringLiteral("下载的进货单改变了本店已上传单据的成本，这些单据将在下次交互时重新上传：")
+                               + e.description();
         }
     }
     QApplication::restoreOverrideCursor();
