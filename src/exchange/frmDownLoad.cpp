@@ -36,7 +36,8 @@ QString exchangeSummary(bool uploadDone, int sent, bool openingSent, int stored,
     else if (sent > 0) up = QStringLiteral("已上传%1 %2 张单据").arg(openingSent ? QStringLiteral("期初库存和") : QString()).arg(sent);
     else if (openingSent) up = QStringLiteral("已上传期初库存");
     else up = QStringLiteral("没有需要上传的单据");
-    // A bill an earlier run brought down and could not mark is no new one.
+    // A bill brought down before (its mark lost, or saved again at the head
+    // office since) is no new one.
     const int fresh = stored - replaced;
     QString down = fresh > 0 ? QStringLiteral("已下载 %1 张进货单").arg(fresh) : QStringLiteral("没有新的进货单");
     if (replaced > 0) down += QStringLiteral("（%1 张已下载过的进货单按总部的单据重新下载）").arg(replaced);
