@@ -510,12 +510,28 @@ protected:
                       {s.hoStock, year, month})
             .toString();
     }
+    // December's receipts and issues of a store by product, colour and
+    // size, pieces and value, as the receipts and issues report sums them.
+    static QString december(const QString &cs, int stock)
+    {
+        return scalar(cs, QStringLiteral("select string_agg(x, ',' order by x) from (select i.FNumber || '/' || d.FColor "
+                                         "|| '/' || coalesce(z.FNumber, '') || '/' || d.FSide || '/' || trim_scale(sum(d.FQty)) "
+                                         "|| '/' || trim_scale(sum(d.FValue)) as x "
+                                         "from zq_StockDetail('2026-12-01', '2026-12-31', ?) d "
+                                         "join t_ICItem i on i.FItemID = d.FItemID left join t_Size z on z.FItemID = d.FSizeID "
+                                         "where d.FEntryID >= 0 group by i.FNumber, d.FColor, z.FNumber, d.FSide) q"),
+                      {stock})
+            .toString();
+    }
     // What the head office holds of each store is the store's own.
     void sameBooks(const char *when)
     {
         for (const Store *s : {&a, &b}) {
             EXPECT_EQ(cells(ho(), s->hoStock), cells(s->set, Shop)) << when << ' ' << s->number;
             EXPECT_EQ(hoBooks(*s), storeBooks(*s)) << when << ' ' << s->number;
+            const QString moved = december(s->set, Shop);
+            EXPECT_FALSE(moved.isEmpty()) << when << ' ' << s->number;
+            EXPECT_EQ(december(ho(), s->hoStock), moved) << when << ' ' << s->number;
         }
     }
 };
