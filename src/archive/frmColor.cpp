@@ -100,6 +100,9 @@ bool frmColor::SaveColors(bool ask)
                            {m_itemId, known->Fields(QStringLiteral("FNumber")).Value(),
                             known->Fields(QStringLiteral("FName")).toString()});
         }
+        // The product's stock cells follow its colours in the same save, or
+        // the save is refused naming the stock they would lose.
+        cn.Execute(QStringLiteral("select zq_FollowItemCells(?)"), {m_itemId});
         tx.markSave();
         tx.commit();
     } catch (const Error &e) {

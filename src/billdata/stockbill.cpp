@@ -96,7 +96,7 @@ LockedBill lockStockBill(db::Connection &cn, int interId)
     auto rs = cn.OpenRecordset(
         QStringLiteral("select FTranType, coalesce(FCheckerID, 0) as FCheckerID, coalesce(FDeleted, 0) as FDeleted, "
                        "FDate, coalesce(FYear, 0) as FYear, coalesce(FPeriod, 0) as FPeriod, FBillNo, "
-                       "coalesce(FUpLoad, 0) as FUpLoad "
+                       "coalesce(FUpLoad, 0) as FUpLoad, coalesce(FDownLoad, 0) as FDownLoad "
                        "from ICStockBill where FInterID = ? for update"),
         {interId});
     LockedBill bill;
@@ -110,6 +110,7 @@ LockedBill lockStockBill(db::Connection &cn, int interId)
     bill.period = rs->Fields(QStringLiteral("FPeriod")).toInt();
     bill.billNo = rs->Fields(QStringLiteral("FBillNo")).toString();
     bill.uploaded = rs->Fields(QStringLiteral("FUpLoad")).toInt() == 1;
+    bill.downloaded = rs->Fields(QStringLiteral("FDownLoad")).toInt() == 1;
     return bill;
 }
 
@@ -183,6 +184,12 @@ void removeStockBill(db::Connection *cn, int interId, bool blankOut, const BillR
         // blanked out, which is sent again.
         if (!blankOut && bill.uploaded)
             zq::raise(QStringLiteral("单据“%1”已上传总部，不能删除，请作废！").arg(bill.billNo));
+        // A dispatch the store has taken is in its books, where neither
+        // goes: saved again it replaces the store's copy at its next run.
+        if (bill.live && bill.downloaded && (bill.kind == kind::Dispatch || bill.kind == kind::DispatchReturn))
+            zq::raise(QStringLiteral("单据“%1”已被门店下载入帐，不能%2！如需更正，请修改这张单据，"
+                                     "门店下次交互时随之更新。")
+                          .arg(bill.billNo, blankOut ? QStringLiteral("作废") : QStringLiteral("删除")));
         markAndWithdraw(c, interId, bill, how);
         if (bill.live && how.settle) {
             how.settle(c, interId, bill.kind);

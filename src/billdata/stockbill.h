@@ -54,6 +54,7 @@ struct LockedBill {
     int period = 0;
     QString billNo;
     bool uploaded = false;  // FUpLoad 1: sent to the head office as it stands
+    bool downloaded = false;  // FDownLoad 1: a dispatch the store has taken
     // Its month as year × 12 + month; a header without FYear (a copied
     // bill) by its date.
     int index() const

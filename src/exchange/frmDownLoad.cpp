@@ -36,10 +36,11 @@ QString exchangeSummary(bool uploadDone, int sent, bool openingSent, int stored,
     else if (sent > 0) up = QStringLiteral("已上传%1 %2 张单据").arg(openingSent ? QStringLiteral("期初库存和") : QString()).arg(sent);
     else if (openingSent) up = QStringLiteral("已上传期初库存");
     else up = QStringLiteral("没有需要上传的单据");
-    // A bill an earlier run brought down and could not mark is no new one.
+    // A bill brought down before (its mark lost, or saved again at the head
+    // office since) is no new one.
     const int fresh = stored - replaced;
     QString down = fresh > 0 ? QStringLiteral("已下载 %1 张进货单").arg(fresh) : QStringLiteral("没有新的进货单");
-    if (replaced > 0) down += QStringLiteral("（%1 张上次已下载的进货单补上了总部的下载标记）").arg(replaced);
+    if (replaced > 0) down += QStringLiteral("（%1 张已下载过的进货单按总部的单据重新下载）").arg(replaced);
     return QStringLiteral("交互完成：%1，%2。").arg(up, down);
 }
 
@@ -154,6 +155,7 @@ void frmDownLoad::ExchangeData()
     QString uploadRefused;
     QStringList afterCommit;
     UploadOutcome up;
+    bool linkHeld = false;
     try {
         // The upload always comes first.
         Frame2->PlayAvi->Open();
@@ -200,6 +202,7 @@ void frmDownLoad::ExchangeData()
                                        QApplication::processEvents();
                                    });
         m_dispatched = down.stored;
+        linkHeld = down.markError.isEmpty();
         m_replaced = down.replaced;
         // The bills are in the store's books: the window says so, and what
         // the head office still has to be told.
@@ -216,6 +219,27 @@ void frmDownLoad::ExchangeData()
         if (!uploadRefused.isEmpty()) also << uploadRefused;
         endsRun(e, also.join(QStringLiteral("\n\n")));
         return;
+    }
+    // The goods that came down re-cost the store's sales of their month,
+    // which were sent before them in this run: those lost their sent marks
+    // and go again now, so the head office's costs of the store are the
+    // store's after this run and not only after the next.
+    if (uploadRefused.isEmpty() && m_dispatched > 0 && linkHeld) {
+        try {
+            if (countUnsentBills(store) > 0) {
+                const UploadOutcome again =
+                    uploadStoreBills(store, headOfficeConnString(m_link, m_server, m_link.uploadDb), m_link.uploadOrgaNo,
+                                     false, Frame2->billProgress(), false);
+                up.sent += again.sent - again.replaced;
+                if (!again.markError.isEmpty()) afterCommit << uploadMarkText(again.sent);
+                // Bills sent in this run were named already with the months carried.
+                if (!again.takenInClosedMonths.isEmpty() && up.takenInClosedMonths.isEmpty())
+                    afterCommit << again.takenInClosedMonths;
+            }
+        } catch (const Error &e) {
+            afterCommit << QStringLiteral("下载的进货单改变了本店已上传单据的成本，这些单据将在下次交互时重新上传：")
+                               + e.description();
+        }
     }
     QApplication::restoreOverrideCursor();
     m_running = false;

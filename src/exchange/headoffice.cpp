@@ -248,6 +248,7 @@ UploadOutcome uploadStoreBills(const QString &storeConn, const QString &uploadCo
     }
     out.kind = r.stored > 0 ? UploadOutcome::Sent : UploadOutcome::NothingToSend;
     out.sent = r.stored;
+    out.replaced = r.replaced;
     out.markError = r.markError;
     out.takenInClosedMonths = r.takenInClosedMonths;
     return out;

@@ -82,6 +82,7 @@ using Progress = std::function<void(const QString &caption)>;
 struct UploadOutcome {
     enum Kind { Sent, NothingToSend, StoreMissing } kind = NothingToSend;
     int sent = 0;
+    int replaced = 0;    // of them, copies sent before and replaced
     QString markError;   // the marks failed after the commit: the bills go again
     // The store's opening stock, due until the head office holds it, went up
     // with the run; or why it did not (it goes with the next run).

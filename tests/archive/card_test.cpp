@@ -493,6 +493,57 @@ TEST_F(card_Card, ColoursAreSavedForTheProduct)
     EXPECT_EQ(scalar("select count(*) from t_Color where FItemID = ?", {id}).toInt(), 3);
 }
 
+// A product without sizes holding stock without a colour, given colours in
+// its colour set: one first colour takes the stock in the same save, so the
+// next sale meets it there; two at once cannot tell it apart and the save
+// is refused naming it, the colours as they were.
+TEST_F(card_Card, ColoursGivenAfterStockKeepOneCell)
+{
+    cn->Execute("insert into t_Stock (FItemID, FNumber, FName) values (7001, '01', '总店')");
+    const auto stocked = [&](const char *code, int bill) {
+        const int id = addProduct(QString::fromLatin1(code), QStringLiteral("袜子"));
+        cn->Execute("insert into ICStockBill (FInterID, FTranType, FDate, FBillNo, FInStockID, FDeleted) "
+                    "values (?, 112, current_date, ?, 7001, 0)",
+                    {bill, QStringLiteral("J%1").arg(bill)});
+        cn->Execute("insert into ICStockBillEntry (FInterID, FEntryID, FItemID, FRowKey, FQty, FPrice, FAmount) "
+                    "values (?, 1, ?, 'a', 5, 4, 20)",
+                    {bill, id});
+        cn->Execute("insert into ICStockBillEntry_1 (FInterID, FItemID, FRowKey, FColor, FSizeID, FQty) "
+                    "values (?, ?, 'a', '', 0, 5)",
+                    {bill, id});
+        return id;
+    };
+    const auto cells = [&](int id) {
+        QStringList out;
+        for (auto rs = cn->OpenRecordset("select coalesce(FColor, '') || ' ' || trim_scale(sum(FQty)) "
+                                         "from zq_StockAt(current_date, null, ?) group by FColor order by 1",
+                                         {id});
+             !rs->Eof(); rs->MoveNext())
+            out << rs->value(0).toString();
+        return out;
+    };
+    const auto give = [&](int id, const QStringList &colours) {
+        frmColor dialog(lib);
+        dialog.init(id, QStringLiteral("W"));
+        for (const QString &c : colours) {
+            MsgBoxHook::enqueueInput(c);
+            dialog.toolBands()->clickTool("add");
+        }
+        MsgBoxHook::clear();
+        return dialog.SaveColors(false);
+    };
+
+    const int socks = stocked("01", 9001);
+    EXPECT_TRUE(give(socks, {QStringLiteral("白")}));
+    EXPECT_EQ(cells(socks), QStringList{"白 5"});
+
+    const int tights = stocked("02", 9002);
+    EXPECT_FALSE(give(tights, {QStringLiteral("红"), QStringLiteral("蓝")}));
+    EXPECT_TRUE(MsgBoxHook::last().prompt.contains(QStringLiteral("总店：无颜色 5"))) << MsgBoxHook::last().prompt.toStdString();
+    EXPECT_EQ(scalar("select count(*) from t_Color where FItemID = ?", {tights}).toInt(), 0);
+    EXPECT_EQ(cells(tights), QStringList{" 5"});
+}
+
 // A colour of the colour archive typed by its code is kept under its name
 // with its code; a code the archive lacks, or one the product held, stays.
 TEST_F(card_Card, AColourTypedByItsArchiveCodeIsSavedByName)

@@ -29,6 +29,9 @@ protected:
         exec("insert into t_Color (FItemID, FNumber, FColor) values (210, '01', '红'), (210, '02', '蓝')");
         exec("insert into t_ICItem_BarCode (FItemID, FBarCode, FColor, FSizeID) values (210, '2100001', '红', 0), "
              "(210, '2100002', '蓝', 0)");
+        // A store of the chain as the head office's customer.
+        exec("insert into t_Item (FItemID, FItemClassID, FNumber, FName) values (31, 1, 'C31', '门店二店')");
+        exec("insert into t_Organization (FItemID, FNumber, FName) values (31, 'C31', '门店二店')");
     }
 
     static void press(zq::ui::FlexGrid *g, int key)
@@ -70,15 +73,16 @@ protected:
             auto *p = openedBy<frmOrderBill>([] { RunBill().DoPurOrder(); });
             p->txtOrga->setText(QStringLiteral("供应商九"));
             w = p;
-        } else if (kind == 112) {
-            auto *p = openedBy<frmPurRkd>([] { RunBill().DoJhd(); });
+        } else if (kind == 112 || kind == 114) {
+            auto *p = openedBy<frmPurRkd>([kind] { kind == 112 ? RunBill().DoJhd() : RunBill().DoThd(); });
             p->txtStock->setText(QStringLiteral("总仓"));
             p->txtOrga->setText(QStringLiteral("供应商九"));
             w = p;
         } else {
             auto *o = openedBy<frmOtherBill>([kind] { RunBill().DoOtherBill(kind); });
             o->txtStock->setText(QStringLiteral("门店"));
-            o->txtCause->setText(kind == 31 ? QStringLiteral("总仓") : QStringLiteral("盘盈入库"));
+            o->txtCause->setText(kind == 31 || kind == 22 || kind == 24 ? QStringLiteral("总仓") : QStringLiteral("盘盈入库"));
+            if (kind == 22 || kind == 24) o->txtOrga->setText(QStringLiteral("门店二店"));
             w = o;
         }
         w->txtDate->setDate(QDate(2011, 9, 20));
@@ -114,7 +118,7 @@ TEST_P(EveryStockBill, BooksTheLineInTheColoursChosen)
 
     // Loaded again and saved over, the line keeps its colours.
     BillEntry *again = kind == 11    ? static_cast<BillEntry *>(show<frmOrderBill>(w->InterID()))
-                       : kind == 112 ? static_cast<BillEntry *>(show<frmPurRkd>(112, w->InterID()))
+                       : kind == 112 || kind == 114 ? static_cast<BillEntry *>(show<frmPurRkd>(kind, w->InterID()))
                                      : show<frmOtherBill>(kind, w->InterID());
     again->txtRemark->setText(QStringLiteral("改"));
     zq::ui::MsgBoxHook::clear();
@@ -143,8 +147,10 @@ TEST_P(EveryStockBill, AColourBarcodeGivesItsColour)
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, EveryStockBill,
-                         ::testing::Values(WindowCase{"purchaseOrder", 11}, WindowCase{"purchaseReceipt", 112}, WindowCase{"otherReceipt", 115},
-                                           WindowCase{"otherIssue", 125}, WindowCase{"transfer", 31}),
+                         ::testing::Values(WindowCase{"purchaseOrder", 11}, WindowCase{"purchaseReceipt", 112},
+                                           WindowCase{"purchaseReturn", 114}, WindowCase{"otherReceipt", 115},
+                                           WindowCase{"otherIssue", 125}, WindowCase{"transfer", 31},
+                                           WindowCase{"dispatch", 22}, WindowCase{"dispatchReturn", 24}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 // A line of such a product whose pieces have no colour (a bill stored so

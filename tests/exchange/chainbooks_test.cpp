@@ -13,6 +13,7 @@
 #include "common/boxlist.h"
 #include "common/headoffice.h"
 #include "core/currency.h"
+#include "core/error.h"
 #include "core/decimal6.h"
 #include "crypto/crypto.h"
 #include "database/accountsets.h"
@@ -202,7 +203,8 @@ protected:
         return scalar(cs, QStringLiteral(
                               "with p as (select ?::date as d, ?::integer as s) "
                               "select concat_ws(' ', "
-                              " (select string_agg(i.FNumber || '/' || z.FColor || '/' || trim_scale(z.q), ',' order by 1) "
+                              " (select string_agg(i.FNumber || '/' || z.FColor || '/' || trim_scale(z.q), ',' "
+                              "                    order by i.FNumber, z.FColor) "
                               "  from (select FItemID, FColor, sum(FQty) as q from p, zq_StockAt(p.d, p.s) "
                               "        group by 1, 2 having sum(FQty) <> 0) z join t_ICItem i on i.FItemID = z.FItemID), "
                               " 'value ' || (select coalesce(trim_scale(sum(FAmount)), 0) from p, zq_StockValueAt(p.d, p.s)), "
@@ -291,13 +293,13 @@ protected:
 
     // What the request's colour window shows under its grid, opened as the
     // store's request opens it on its own connection to the head office:
-    // colour and pieces of each cell.
-    QStringList replenishWindowFigure(const Store &s) const
+    // colour, size (数量 where the product has none) and pieces of each cell.
+    QStringList replenishWindowFigure(const Store &s, int item = HoItem) const
     {
         zq::replenish::setEntry(ho(), 0, QString(), QString::fromLatin1(s.number));
         const auto work = zq::replenish::openWorkConnection();
         zq::billgrid::frmItemDetail_SelColor d;
-        d.init(21, 0, QStringLiteral("袜子"), HoItem, QStringLiteral("1"), true,
+        d.init(21, 0, QStringLiteral("袜子"), item, QStringLiteral("1"), true,
                zq::replenish::storeNameAtHeadOffice(*work), nullptr);
         d.setShortStockKinds({});
         d.keepInWorkTable(work.get(), QStringLiteral("k"));
@@ -307,7 +309,8 @@ protected:
         QStringList cells;
         for (int r = 1; r < g.Rows(); ++r)
             for (int c = 1; c < g.Cols(); ++c)
-                if (!g.TextMatrix(r, c).isEmpty()) cells << g.TextMatrix(r, 0) + QLatin1Char('/') + g.TextMatrix(r, c);
+                if (!g.TextMatrix(r, c).isEmpty())
+                    cells << g.TextMatrix(r, 0) + QLatin1Char('/') + g.TextMatrix(0, c) + QLatin1Char('/') + g.TextMatrix(r, c);
         d.hide();
         return cells;
     }
@@ -362,7 +365,7 @@ TEST_F(ChainBooks, ADispatchIsTheStoresReceiptAtTheHeadOffice)
     // The replenishment request's colour window at the head office, as the
     // request of each store opens it: the store's own stock, not the
     // chain's 11 with 总仓's.
-    for (const Store *s : {&a, &b}) EXPECT_EQ(replenishWindowFigure(*s), QStringList{"红/5"}) << s->number;
+    for (const Store *s : {&a, &b}) EXPECT_EQ(replenishWindowFigure(*s), QStringList{"红/数量/5"}) << s->number;
 }
 
 // The head office closes December and January while its stores still hold
@@ -416,6 +419,233 @@ TEST(BoxList, ShowsAScreenfulAndTheCount)
                   shown)
             << n;
     }
+}
+
+// The chain's books of a product in two colours and two sizes (P00008:
+// 红 and 蓝, S and M of group G1), beside P00007, under other ids in each
+// set.
+class ChainBooksBySize : public ChainBooks {
+protected:
+    static constexpr int HoSized = 5008, HoS = 5301, HoM = 5302, Sized = 108, S = 301, M = 302;
+
+    void SetUp() override
+    {
+        ChainBooks::SetUp();
+        sized(ho(), HoSized, HoS - 1);
+        for (const Store *s : {&a, &b}) sized(s->set, Sized, S - 1);
+    }
+    static void sized(const QString &cs, int id, int group)
+    {
+        exec(cs, QStringLiteral("insert into t_Size (FItemID, FNumber, FName, FParentID) values "
+                                "(?, 'G1', '尺码组', 0), (?, 'S', 'S', ?), (?, 'M', 'M', ?)"),
+             {group, group + 1, group, group + 2, group});
+        exec(cs, QStringLiteral("insert into t_ICItem (FItemID, FNumber, FName, FSizeID, FPurPrice) "
+                                "values (?, 'P00008', '衬衫', ?, 10.5)"),
+             {id, group});
+        exec(cs, QStringLiteral("insert into t_Color (FItemID, FNumber, FColor) values (?, '01', '红'), (?, '02', '蓝')"),
+             {id, id});
+    }
+
+    // A dispatch (22, on the 3rd) or its return (24, on the 10th) of P00008
+    // as the head office's 配货发货单 and 配货退货单 windows save them.
+    void hoBill(int kind, const Store &s, const std::vector<exchangetest::Cell> &cells, const char *price)
+    {
+        zq::billdata::moduleState() = {};
+        zq::billdata::InitModule(ho(), 2026, 12);
+        exchangetest::StockGrid g = exchangetest::stockGrid(HoSized, price, Currency(99), cells);
+        const int customer = scalar(ho(), QStringLiteral("select FItemID from t_Organization where FNumber = ?"),
+                                    {QString::fromLatin1(s.customer)})
+                                 .toInt();
+        QString billNo;
+        int id = 0;
+        zq::billdata::OtherBill().SaveData(kind, QDate(2026, 12, kind == 22 ? 3 : 10), billNo, s.hoStock, QString(), 1,
+                                           QString(), Clerk, id, g.lines, g.cells, customer);
+    }
+    void openingBySize(const Store &s, const std::vector<exchangetest::Cell> &cells, const char *price)
+    {
+        at(s);
+        exchangetest::StockGrid g = exchangetest::stockGrid(Sized, price, Currency(99), cells);
+        QString billNo;
+        int id = 0;
+        zq::billdata::PurRkd().SaveData(112, QDate(2026, 12, 2), billNo, Shop, 9, 0, QStringLiteral("期初库存"), Clerk, 0,
+                                        id, g.lines, Currency(), Currency(), g.cells);
+    }
+    // A till's sale of one cell of P00008 at the unit cost the till reads.
+    void saleBySize(const Store &s, const QDate &day, const char *colour, int size, int qty)
+    {
+        at(s);
+        const Currency unit = Currency::fromVariant(
+            scalar(s.set, QStringLiteral("select zq_SaleUnitCost(?, ?::date)"), {Sized, day.toString(Qt::ISODate)}));
+        auto lines = exchangetest::saleLine(Sized, Currency(qty), Currency(99), unit);
+        (*lines)["FColor"] = QString::fromUtf8(colour);
+        (*lines)["FSizeID"] = size;
+        lines->Update();
+        lines->MoveFirst();
+        const Currency amount = Currency(qty) * Currency(99);
+        zq::billdata::PosData().SaveData(Shop, day, lines, amount, amount, {}, {}, {}, QString(), QString(), {}, 0, Clerk,
+                                         amount, {}, {}, zq::billdata::newGiftRecordset(), {}, false, {}, {}, {},
+                                         QStringLiteral("一号机"), 0, QString());
+    }
+    // The stock at the month's end by product, colour and size code.
+    static QString cells(const QString &cs, int stock)
+    {
+        return scalar(cs, QStringLiteral("select string_agg(x, ',' order by x) from (select i.FNumber || '/' || z.FColor "
+                                         "|| '/' || coalesce(s.FNumber, '') || '/' || trim_scale(sum(z.FQty)) as x "
+                                         "from zq_StockAt('2026-12-31', ?) z join t_ICItem i on i.FItemID = z.FItemID "
+                                         "left join t_Size s on s.FItemID = z.FSizeID "
+                                         "group by i.FNumber, z.FColor, s.FNumber having sum(z.FQty) <> 0) q"),
+                      {stock})
+            .toString();
+    }
+    // The head office's opening of a month for the store's row there, in
+    // the form of cells().
+    QString hoCells(const Store &s, int year, int month) const
+    {
+        return scalar(ho(), QStringLiteral("select string_agg(x, ',' order by x) from (select i.FNumber || '/' || e.FColor "
+                                           "|| '/' || coalesce(z.FNumber, '') || '/' || trim_scale(sum(e.FBegQty)) as x "
+                                           "from ICBal_Entry e join t_ICItem i on i.FItemID = e.FItemID "
+                                           "left join t_Size z on z.FItemID = e.FSizeID "
+                                           "where e.FStockID = ? and e.FYear = ? and e.FPeriod = ? "
+                                           "group by i.FNumber, e.FColor, z.FNumber having sum(e.FBegQty) <> 0) q"),
+                      {s.hoStock, year, month})
+            .toString();
+    }
+    // December's receipts and issues of a store by product, colour and
+    // size, pieces and value, as the receipts and issues report sums them.
+    static QString december(const QString &cs, int stock)
+    {
+        return scalar(cs, QStringLiteral("select string_agg(x, ',' order by x) from (select i.FNumber || '/' || d.FColor "
+                                         "|| '/' || coalesce(z.FNumber, '') || '/' || d.FSide || '/' || trim_scale(sum(d.FQty)) "
+                                         "|| '/' || trim_scale(sum(d.FValue)) as x "
+                                         "from zq_StockDetail('2026-12-01', '2026-12-31', ?) d "
+                                         "join t_ICItem i on i.FItemID = d.FItemID left join t_Size z on z.FItemID = d.FSizeID "
+                                         "where d.FEntryID >= 0 group by i.FNumber, d.FColor, z.FNumber, d.FSide) q"),
+                      {stock})
+            .toString();
+    }
+    // What the head office holds of each store is the store's own.
+    void sameBooks(const char *when)
+    {
+        for (const Store *s : {&a, &b}) {
+            EXPECT_EQ(cells(ho(), s->hoStock), cells(s->set, Shop)) << when << ' ' << s->number;
+            EXPECT_EQ(hoBooks(*s), storeBooks(*s)) << when << ' ' << s->number;
+            const QString moved = december(s->set, Shop);
+            EXPECT_FALSE(moved.isEmpty()) << when << ' ' << s->number;
+            EXPECT_EQ(december(ho(), s->hoStock), moved) << when << ' ' << s->number;
+        }
+    }
+};
+
+// Each store sells before its first run, so its exchange sends the sale
+// costed without the goods on their way, then takes them down and costs
+// the sale again. After that same run, and after a return the next one
+// brings, the head office holds of each store its own stock by colour and
+// size, its value and its sales' costs; the head office's whole re-costing
+// keeps them, and the request's colour window shows the store's cells.
+TEST_F(ChainBooksBySize, EachStoresCellsAndCostsAreItsOwnAfterEveryWindowRun)
+{
+    opening(a, "4", "10.5");
+    openingBySize(a, {{"红", S, "2"}}, "10.5");
+    hoBill(22, a, {{"红", HoS, "3"}, {"蓝", HoM, "2"}}, "40.6667");
+    hoBill(22, b, {{"蓝", HoS, "1"}}, "45");
+    dispatch(b, "6", "45");
+    saleBySize(a, QDate(2026, 12, 20), "红", S, 1);
+    saleBySize(b, QDate(2026, 12, 20), "蓝", S, 1);
+    // The sale sent again replaces its copy: each bill is told once.
+    EXPECT_EQ(window(a, false), QStringLiteral("交互完成：已上传 3 张单据，已下载 1 张进货单。"));
+    EXPECT_EQ(window(b, false), QStringLiteral("交互完成：已上传 1 张单据，已下载 2 张进货单。"));
+    EXPECT_EQ(cells(a.set, Shop), QStringLiteral("P00007/红//4,P00008/红/S/4,P00008/蓝/M/2"));
+    EXPECT_EQ(storeBooks(a), QStringLiteral("P00007/红/4,P00008/红/4,P00008/蓝/2 value 234.2859 cost 32.0476"));
+    sameBooks("first run");
+
+    hoBill(24, a, {{"蓝", HoM, "1"}}, "40.6667");
+    saleBySize(a, QDate(2026, 12, 22), "红", S, 2);
+    sale(b, QDate(2026, 12, 22), 2);
+    for (const Store *s : {&a, &b}) window(*s, false);
+    EXPECT_EQ(cells(a.set, Shop), QStringLiteral("P00007/红//4,P00008/红/S/2,P00008/蓝/M/1"));
+    sameBooks("after the return");
+    exec(ho(), QStringLiteral("select sp_CacuCost()"));
+    sameBooks("re-costed at the head office");
+    // The request's colour window at the head office, by colour and size.
+    EXPECT_EQ(replenishWindowFigure(a, HoSized), (QStringList{"红/S/2", "蓝/M/1"}));
+    EXPECT_EQ(replenishWindowFigure(b, HoSized), QStringList());
+    for (const Store *s : {&a, &b}) EXPECT_EQ(replenishWindowFigure(*s), QStringList{"红/数量/4"}) << s->number;
+}
+
+
+// The head office closes December with its dispatches to both stores still
+// on their way (written without the store they go to) and the stores'
+// December sales still at home. The window runs take them all: the
+// dispatches go into each store's row there and its January opening is
+// the store's stock by colour and size and at its value; a sale the
+// download costed again and sent again in the same run is named once.
+TEST_F(ChainBooksBySize, AMonthClosedBeforeItsDispatchesArriveHoldsEachStoresCells)
+{
+    openingBySize(a, {{"红", S, "2"}}, "10.5");
+    hoBill(22, a, {{"红", HoS, "3"}, {"蓝", HoM, "2"}}, "40.6667");
+    hoBill(22, b, {{"蓝", HoS, "4"}}, "45");
+    exec(ho(), QStringLiteral("update ICStockBill set FInStockID = null where FTranType = 22"));
+    saleBySize(a, QDate(2026, 12, 20), "红", S, 1);
+    exec(ho(), QStringLiteral("select sp_ClosePeriod()"));
+    saleBySize(b, QDate(2026, 12, 28), "蓝", S, 1);
+
+    const QString carried = QStringLiteral("以下单据的日期在总部已结账的月份，已上传到总部，总部已从2026年12月起重算本店各月的库存结存：\n");
+    EXPECT_EQ(window(a, false), QStringLiteral("交互完成：已上传 2 张单据，已下载 1 张进货单。\n\n") + carried
+                                    + QStringLiteral("pos261220-001（2026-12-20）\nZP261202-001（2026-12-02）"));
+    saleBySize(a, QDate(2026, 12, 29), "蓝", M, 1);
+    window(b, false);
+    window(a, true);
+    sameBooks("in a closed month");
+    for (const Store *s : {&a, &b}) {
+        EXPECT_EQ(hoCells(*s, 2027, 1), cells(s->set, Shop)) << s->number;
+        EXPECT_EQ(hoBalances(*s, 2027, 1), storeBalances(*s, "2027-01-01")) << s->number;
+    }
+    EXPECT_EQ(hoCells(a, 2027, 1), QStringLiteral("P00008/红/S/4,P00008/蓝/M/1"));
+    EXPECT_EQ(hoBalances(b, 2027, 1), QStringLiteral("蓝/3 value 135"));
+}
+
+
+// A dispatch the store has taken is in the store's books: the head office
+// corrects it by saving it again, which the store's next run takes in
+// place of its copy; deleting or blanking it out would leave the store
+// holding goods the head office no longer sent, and is refused.
+TEST_F(ChainBooksBySize, ADispatchTheStoreTookIsCorrectedBySavingItAgain)
+{
+    hoBill(22, a, {{"红", HoS, "3"}, {"蓝", HoM, "2"}}, "40.6667");
+    hoBill(22, b, {{"蓝", HoS, "4"}}, "45");
+    for (const Store *s : {&a, &b}) window(*s, false);
+    sameBooks("sent");
+
+    zq::billdata::moduleState() = {};
+    zq::billdata::InitModule(ho(), 2026, 12);
+    const auto dispatchOf = [&](const Store &s) {
+        return scalar(ho(), QStringLiteral("select FInterID from ICStockBill h join t_Organization o on o.FItemID = h.FOrgaID "
+                                           "where h.FTranType = 22 and o.FNumber = ?"),
+                      {QString::fromLatin1(s.customer)})
+            .toInt();
+    };
+    int id = dispatchOf(a);
+    QString billNo = scalar(ho(), QStringLiteral("select FBillNo from ICStockBill where FInterID = ?"), {id}).toString();
+    exchangetest::StockGrid g = exchangetest::stockGrid(HoSized, "40.6667", Currency(99), {{"红", HoS, "1"}});
+    zq::billdata::OtherBill().SaveData(22, QDate(2026, 12, 3), billNo, a.hoStock, QString(), 1, QString(), Clerk, id,
+                                       g.lines, g.cells, 30);
+    const int taken = dispatchOf(b);
+    const QString takenNo = scalar(ho(), QStringLiteral("select FBillNo from ICStockBill where FInterID = ?"), {taken}).toString();
+    for (const bool blankOut : {true, false}) {
+        try {
+            zq::billdata::OtherBill().DeleteBill(22, taken, blankOut);
+            ADD_FAILURE() << "a dispatch the store took was " << (blankOut ? "blanked out" : "deleted");
+        } catch (const zq::Error &e) {
+            EXPECT_EQ(e.description(), QStringLiteral("单据“%1”已被门店下载入帐，不能%2！如需更正，请修改这张单据，"
+                                                      "门店下次交互时随之更新。")
+                                           .arg(takenNo, blankOut ? QStringLiteral("作废") : QStringLiteral("删除")));
+        }
+    }
+    EXPECT_EQ(window(a, false), QStringLiteral("交互完成：没有需要上传的单据，没有新的进货单（1 张已下载过的进货单按总部的单据重新下载）。"));
+    window(b, false);
+    EXPECT_EQ(cells(a.set, Shop), QStringLiteral("P00008/红/S/1"));
+    EXPECT_EQ(cells(b.set, Shop), QStringLiteral("P00008/蓝/S/4"));
+    sameBooks("corrected");
 }
 
 }  // namespace

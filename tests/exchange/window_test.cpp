@@ -181,8 +181,8 @@ TEST(ExchangeWords, SayWhatWentUpAndWhatCameDown)
         {true, 6, true, 0, 0, "交互完成：已上传期初库存和 6 张单据，没有新的进货单。"},
         {true, 0, true, 0, 0, "交互完成：已上传期初库存，没有新的进货单。"},
         {true, 0, false, 2, 0, "交互完成：没有需要上传的单据，已下载 2 张进货单。"},
-        {true, 0, false, 1, 1, "交互完成：没有需要上传的单据，没有新的进货单（1 张上次已下载的进货单补上了总部的下载标记）。"},
-        {false, 0, false, 3, 1, "交互完成：上传未完成，已下载 2 张进货单（1 张上次已下载的进货单补上了总部的下载标记）。"},
+        {true, 0, false, 1, 1, "交互完成：没有需要上传的单据，没有新的进货单（1 张已下载过的进货单按总部的单据重新下载）。"},
+        {false, 0, false, 3, 1, "交互完成：上传未完成，已下载 2 张进货单（1 张已下载过的进货单按总部的单据重新下载）。"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(zq::exchange::exchangeSummary(c.uploadDone, c.sent, c.opening, c.stored, c.replaced), QString::fromUtf8(c.said));
