@@ -1228,7 +1228,10 @@ INSTANTIATE_TEST_SUITE_P(
 // stretch. The proof buys it no more than the bounds of the
 // program's own saves: every sale beside it is saved or refused within
 // seconds naming its login, and it is ended. Its statement's text naming
-// the close tells no sale that a close runs.
+// the close tells no sale that a close runs. A lock of the session's own
+// outlives its transactions: one that commits and begins again at every
+// keep-alive, or runs statements one after the other, each shorter than
+// the bound, is ended all the same.
 enum class Keeping { Busy, KeptAlive };
 
 struct ProvenHold {
@@ -1238,7 +1241,14 @@ struct ProvenHold {
     int member = 0;   // the sales' member
     const char *busy = nullptr;
     bool bySession = false;   // held by the session, no transaction open
+    // Kept alive: the statement sent every time (else `select 1`); busy:
+    // sent again each time its statement ends.
+    const char *again = nullptr;
 };
+
+// Runs on for 12 s: shorter than the bound a statement is given.
+const char *const BusyFor12Seconds =
+    "do $$ begin while clock_timestamp() < statement_timestamp() + interval '12 seconds' loop end loop; end $$";
 
 // Runs on for a minute, longer than any save of the program keeps a lock.
 const char *const BusyForAMinute =
@@ -1272,7 +1282,13 @@ TEST_P(ProvenHolds, EverySaleIsSavedOrToldWhoHoldsItAndTheHolderIsEnded)
         for (int tick = 0; !stop && !gone; ++tick) {
             // Busy: whether it was ended; kept alive: a statement every 4 s.
             const int every = hold.bySession ? 5 : 40;   // ticks of 0.1 s
-            if (hold.keeping == Keeping::Busy ? hand.ended(100) : (tick % every == 0 && hand.ended(0))) gone = true;
+            if (hold.keeping == Keeping::Busy) {
+                if (hand.ended(100)) gone = true;
+                else if (hold.again && !hand.running()) hand.start(hold.again);
+            } else if (tick % every == 0) {
+                if (hold.again) hand.start(hold.again);
+                if (hand.ended(hold.again ? 3000 : 0)) gone = true;
+            }
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
     });
@@ -1329,7 +1345,12 @@ INSTANTIATE_TEST_SUITE_P(
         ProvenHold{"TheBillCounterKeptAlive", "select 1 from ICBillNo for update", Keeping::KeptAlive},
         // Outside a transaction, a statement now and then.
         ProvenHold{"TheMonthHeldBySessionKeptAlive", "select pg_advisory_lock(10130, 0)", Keeping::KeptAlive, 0,
-                   nullptr, true}),
+                   nullptr, true},
+        // A new transaction at every keep-alive, the month still the session's.
+        ProvenHold{"TheMonthHeldBySessionAcrossTransactionsKeptAlive", "select pg_advisory_lock(10130, 0)",
+                   Keeping::KeptAlive, 0, nullptr, false, "commit; begin; select 1"},
+        ProvenHold{"TheMonthHeldBySessionByStatementsOneAfterAnother", "select pg_advisory_lock(10130, 0)",
+                   Keeping::Busy, 0, BusyFor12Seconds, true, BusyFor12Seconds}),
     [](const ::testing::TestParamInfo<ProvenHold> &info) { return std::string(info.param.name); });
 
 // What the server runs as its own work, or a backup a back-office PC makes
