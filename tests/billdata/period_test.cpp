@@ -1353,6 +1353,91 @@ INSTANTIATE_TEST_SUITE_P(
                    Keeping::Busy, 0, BusyFor12Seconds, true, BusyFor12Seconds}),
     [](const ::testing::TestParamInfo<ProvenHold> &info) { return std::string(info.param.name); });
 
+// The same made-up proof keeping the month shared, which no sale waits for
+// but the close does: each close asked is done or refused within seconds
+// naming the holder (told at most that a bill may be being saved, never
+// that one is, nor that a close runs), and the holder is ended, so a close
+// asked again is done.
+struct ProvenShare {
+    const char *name;
+    const char *held;
+    Keeping keeping;
+    bool bySession = false;
+    const char *again = nullptr;   // kept alive: sent every 4 s (else `select 1`)
+};
+
+class ProvenShares : public PeriodsOverTls, public ::testing::WithParamInterface<ProvenShare> {};
+
+TEST_P(ProvenShares, EachCloseIsDoneOrToldWhoHoldsTheMonthAndTheHolderIsEnded)
+{
+    const ProvenShare &hold = GetParam();
+    setSetting(cs, "CostStyle", 1);
+    const zqtest::SecondServer &server = zqtest::secondServer();
+    std::atomic<bool> holding{false}, gone{false}, stop{false};
+    std::thread holder([&] {
+        zqtest::HandSession hand({server.server, server.user, server.password}, setName);
+        EXPECT_EQ(hand.value("select zq_server.prove_session(md5('made up'))"), QStringLiteral("t"));
+        hand.exec("set statement_timeout = 0");
+        hand.exec("set idle_in_transaction_session_timeout = 0");
+        if (!hold.bySession) hand.exec("begin");
+        hand.exec(hold.held);
+        if (hold.keeping == Keeping::Busy) hand.start(BusyForAMinute);
+        holding = true;
+        for (int tick = 0; !stop && !gone; ++tick) {
+            if (hold.keeping == Keeping::Busy) {
+                if (hand.ended(100)) gone = true;
+            } else if (tick % 40 == 0) {
+                if (hold.again) hand.start(hold.again);
+                if (hand.ended(hold.again ? 3000 : 0)) gone = true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    });
+    while (!holding) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+
+    const auto from = std::chrono::steady_clock::now();
+    QString closeError = QStringLiteral("not asked");
+    while (!closeError.isEmpty() && since(from) < 50) {
+        const auto asked = std::chrono::steady_clock::now();
+        try {
+            zq::db::Connection closer(cs);
+            closer.setCommandTimeout(40);
+            closer.Execute(QStringLiteral("select sp_ClosePeriod()"));
+            closeError.clear();
+        } catch (const zq::Error &e) {
+            closeError = e.description();
+        }
+        EXPECT_LT(since(asked), 12.0) << "the close waited past its bound";
+        if (closeError.isEmpty()) break;
+        EXPECT_TRUE(closeError.contains(QStringLiteral("另一个连接（用户 %1，").arg(server.user)))
+            << "the holder not named: " << closeError.toStdString();
+        EXPECT_FALSE(closeError.startsWith(QStringLiteral("有单据正在保存"))
+                     || closeError.contains(QStringLiteral("月底结帐")))
+            << "nothing is saved, no close runs: " << closeError.toStdString();
+    }
+    const double heldFor = since(from);
+    const auto told = std::chrono::steady_clock::now();
+    while (!gone && since(told) < 5) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const bool ended = gone;
+    stop = true;
+    holder.join();
+    std::printf("%s: closed after %.1f s\n", hold.name, heldFor);
+    EXPECT_EQ(closeError, QString());
+    EXPECT_EQ(scalar("select zq_SettingInt('CurrentPeriod')").toInt(), 10);
+    EXPECT_TRUE(ended) << "the holder was left";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Holders, ProvenShares,
+    ::testing::Values(ProvenShare{"TheMonthKeptAlive", "select pg_advisory_xact_lock_shared(10130, 0)",
+                                  Keeping::KeptAlive},
+                      ProvenShare{"TheMonthByABusyStatement", "select pg_advisory_xact_lock_shared(10130, 0)",
+                                  Keeping::Busy},
+                      ProvenShare{"TheMonthHeldBySessionAcrossTransactions", "select pg_advisory_lock_shared(10130, 0)",
+                                  Keeping::KeptAlive, false, "commit; begin; select 1"}),
+    [](const ::testing::TestParamInfo<ProvenShare> &info) { return std::string(info.param.name); });
+
 // What the server runs as its own work, or a backup a back-office PC makes
 // with the till login, is never ended on a till login's call, whatever the
 // waiting session it speaks for proved and however long it waits: the
