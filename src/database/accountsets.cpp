@@ -203,6 +203,11 @@ $$)",
     // statement now and then (a keep-alive) does not reset.
     R"(create table if not exists zq_server.seen (pid integer primary key, started timestamptz not null,
     xact timestamptz, since timestamptz not null))",
+    // And since when it has been seen so at every look, a few seconds apart
+    // at most, whatever its transactions (an advisory lock of its session
+    // outlives them), and whether idle at each.
+    R"(alter table zq_server.seen add column if not exists run_since timestamptz,
+    add column if not exists run_last timestamptz, add column if not exists run_idle boolean)",
     // A month change in flight (the close, its reopening, the clearing of
     // old bills, an upgrade, the month's whole costing) holds the lock of its table, which only
     // zq_server.mark_change may take in that mode: the owner role may only
@@ -273,7 +278,10 @@ end $$)SQL",
     // send their statements one after the other, never leaving what they
     // hold for longer: a statement every few seconds keeps nothing so);
     // one whose statement, or whose transaction seen keeping others, has run
-    // for 20 s, longer than any save of the program. A session that did not
+    // for 20 s, longer than any save of the program. Looks that find it
+    // keeping others each time, a few seconds apart, count as one hold
+    // whatever transactions it began meanwhile (an advisory lock of its
+    // session outlives them). A session that did not
     // prove itself gets none of these: ended when idle, asleep or busy 2 s
     // (a till of an earlier build at its save). One that cannot be ended is
     // named in `kept`; one let be for now in `watched` (its statement
@@ -287,6 +295,8 @@ declare
   v_change text;
   v_end boolean;
   v_since timestamptz;
+  v_run_since timestamptz;
+  v_run_idle boolean;
   v_name text;
   h record;
 begin
@@ -332,20 +342,32 @@ begin
       continue;
     end if;
     -- Since when it has kept others waiting, in this transaction.
-    insert into zq_server.seen as s (pid, started, xact, since)
-    values (h.pid, h.backend_start, h.xact_start, v_now)
+    -- And since when at every look, whatever its transactions: a lock of
+    -- its session kept across them, by a new transaction at each
+    -- keep-alive or statements one after the other, is one hold.
+    insert into zq_server.seen as s (pid, started, xact, since, run_since, run_last, run_idle)
+    values (h.pid, h.backend_start, h.xact_start, v_now, v_now, v_now, h.state like 'idle%')
     on conflict (pid) do update
       set since = case when s.started = excluded.started and s.xact is not distinct from excluded.xact
                        then s.since else excluded.since end,
-          started = excluded.started, xact = excluded.xact
-    returning s.since into v_since;
+          run_since = case when s.started = excluded.started and s.run_last >= v_now - interval '3 seconds'
+                           then coalesce(s.run_since, excluded.run_since) else excluded.run_since end,
+          run_idle = case when s.started = excluded.started and s.run_last >= v_now - interval '3 seconds'
+                          then coalesce(s.run_idle, false) and excluded.run_idle else excluded.run_idle end,
+          run_last = excluded.run_last, started = excluded.started, xact = excluded.xact
+    returning s.since, s.run_since, s.run_idle into v_since, v_run_since, v_run_idle;
     if h.proven or h.rolsuper or h.work then
       v_end := (h.state = 'idle' and (h.state_change < v_now - interval '1 second'
                                       or v_since < v_now - interval '5 seconds'))
                or (h.state like 'idle in transaction%'
                    and (h.state_change < v_now - interval '6 seconds' or v_since < v_now - interval '5 seconds'))
                or (h.state = 'active'
-                   and (h.query_start < v_now - interval '20 seconds' or v_since < v_now - interval '20 seconds'));
+                   and (h.query_start < v_now - interval '20 seconds' or v_since < v_now - interval '20 seconds'))
+               -- Idle at every look for 5 s, or kept others at every look
+               -- for 20 s, in one transaction or many: none of the
+               -- program's saves keeps others so.
+               or (h.state like 'idle%' and v_run_idle and v_run_since < v_now - interval '5 seconds')
+               or (h.state = 'active' and v_run_since < v_now - interval '20 seconds');
     else
       v_end := h.state is distinct from 'active' or h.wait_event = 'PgSleep'
                or h.query_start < v_now - interval '2 seconds';
@@ -477,7 +499,7 @@ void setUpSessionEnds(const ServerLogin &superuser)
     const QString role = QString::fromLatin1(SessionEndRole);
     // Its value is bumped when what each database is given changes: every
     // database is then set up again at the next start.
-    const QString mark = QStringLiteral("zq.session_ends=8");
+    const QString mark = QStringLiteral("zq.session_ends=9");
     struct Database {
         QString name;
         bool staysOpen;   // takes connections before and after its setup

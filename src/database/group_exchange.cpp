@@ -219,9 +219,13 @@ begin
   if v_held.closing = 'sp_closeperiod' then
     raise exception '另一个连接正在月底结帐，%', v_later using errcode = 'P0001';
   end if;
-  -- Idle in its transaction it is saving nothing.
+  -- Idle in its transaction it is saving nothing; busy it may be a save,
+  -- or a statement typed by hand that no proof tells apart: named either way.
   if v_held.watched is not null and not v_held.watched_busy then
     raise exception '另一个连接（%）占用本月，%', v_held.watched, v_later using errcode = 'ZQHLD';
+  end if;
+  if v_held.watched is not null then
+    raise exception '另一个连接（%）占用本月，可能%', v_held.watched, p_refusal using errcode = 'P0001';
   end if;
   raise exception '%', p_refusal using errcode = 'P0001';
 end $$)SQL"),
@@ -264,6 +268,9 @@ begin
         raise exception '另一个连接（%）占用着成本计算，不能结束它，%', v_held.kept, v_later using errcode = 'ZQHLD';
       end if;
       if v_held.ended = 0 and p_refusal is not null then
+        if v_held.watched is not null then
+          raise exception '另一个连接（%）占用着成本计算，可能%', v_held.watched, p_refusal using errcode = 'P0001';
+        end if;
         raise exception '%', p_refusal using errcode = 'P0001';
       end if;
     end;

@@ -1228,7 +1228,10 @@ INSTANTIATE_TEST_SUITE_P(
 // stretch. The proof buys it no more than the bounds of the
 // program's own saves: every sale beside it is saved or refused within
 // seconds naming its login, and it is ended. Its statement's text naming
-// the close tells no sale that a close runs.
+// the close tells no sale that a close runs. A lock of the session's own
+// outlives its transactions: one that commits and begins again at every
+// keep-alive, or runs statements one after the other, each shorter than
+// the bound, is ended all the same.
 enum class Keeping { Busy, KeptAlive };
 
 struct ProvenHold {
@@ -1238,7 +1241,14 @@ struct ProvenHold {
     int member = 0;   // the sales' member
     const char *busy = nullptr;
     bool bySession = false;   // held by the session, no transaction open
+    // Kept alive: the statement sent every time (else `select 1`); busy:
+    // sent again each time its statement ends.
+    const char *again = nullptr;
 };
+
+// Runs on for 12 s: shorter than the bound a statement is given.
+const char *const BusyFor12Seconds =
+    "do $$ begin while clock_timestamp() < statement_timestamp() + interval '12 seconds' loop end loop; end $$";
 
 // Runs on for a minute, longer than any save of the program keeps a lock.
 const char *const BusyForAMinute =
@@ -1272,7 +1282,13 @@ TEST_P(ProvenHolds, EverySaleIsSavedOrToldWhoHoldsItAndTheHolderIsEnded)
         for (int tick = 0; !stop && !gone; ++tick) {
             // Busy: whether it was ended; kept alive: a statement every 4 s.
             const int every = hold.bySession ? 5 : 40;   // ticks of 0.1 s
-            if (hold.keeping == Keeping::Busy ? hand.ended(100) : (tick % every == 0 && hand.ended(0))) gone = true;
+            if (hold.keeping == Keeping::Busy) {
+                if (hand.ended(100)) gone = true;
+                else if (hold.again && !hand.running()) hand.start(hold.again);
+            } else if (tick % every == 0) {
+                if (hold.again) hand.start(hold.again);
+                if (hand.ended(hold.again ? 3000 : 0)) gone = true;
+            }
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
     });
@@ -1329,8 +1345,98 @@ INSTANTIATE_TEST_SUITE_P(
         ProvenHold{"TheBillCounterKeptAlive", "select 1 from ICBillNo for update", Keeping::KeptAlive},
         // Outside a transaction, a statement now and then.
         ProvenHold{"TheMonthHeldBySessionKeptAlive", "select pg_advisory_lock(10130, 0)", Keeping::KeptAlive, 0,
-                   nullptr, true}),
+                   nullptr, true},
+        // A new transaction at every keep-alive, the month still the session's.
+        ProvenHold{"TheMonthHeldBySessionAcrossTransactionsKeptAlive", "select pg_advisory_lock(10130, 0)",
+                   Keeping::KeptAlive, 0, nullptr, false, "commit; begin; select 1"},
+        ProvenHold{"TheMonthHeldBySessionByStatementsOneAfterAnother", "select pg_advisory_lock(10130, 0)",
+                   Keeping::Busy, 0, BusyFor12Seconds, true, BusyFor12Seconds}),
     [](const ::testing::TestParamInfo<ProvenHold> &info) { return std::string(info.param.name); });
+
+// The same made-up proof keeping the month shared, which no sale waits for
+// but the close does: each close asked is done or refused within seconds
+// naming the holder (told at most that a bill may be being saved, never
+// that one is, nor that a close runs), and the holder is ended, so a close
+// asked again is done.
+struct ProvenShare {
+    const char *name;
+    const char *held;
+    Keeping keeping;
+    bool bySession = false;
+    const char *again = nullptr;   // kept alive: sent every 4 s (else `select 1`)
+};
+
+class ProvenShares : public PeriodsOverTls, public ::testing::WithParamInterface<ProvenShare> {};
+
+TEST_P(ProvenShares, EachCloseIsDoneOrToldWhoHoldsTheMonthAndTheHolderIsEnded)
+{
+    const ProvenShare &hold = GetParam();
+    setSetting(cs, "CostStyle", 1);
+    const zqtest::SecondServer &server = zqtest::secondServer();
+    std::atomic<bool> holding{false}, gone{false}, stop{false};
+    std::thread holder([&] {
+        zqtest::HandSession hand({server.server, server.user, server.password}, setName);
+        EXPECT_EQ(hand.value("select zq_server.prove_session(md5('made up'))"), QStringLiteral("t"));
+        hand.exec("set statement_timeout = 0");
+        hand.exec("set idle_in_transaction_session_timeout = 0");
+        if (!hold.bySession) hand.exec("begin");
+        hand.exec(hold.held);
+        if (hold.keeping == Keeping::Busy) hand.start(BusyForAMinute);
+        holding = true;
+        for (int tick = 0; !stop && !gone; ++tick) {
+            if (hold.keeping == Keeping::Busy) {
+                if (hand.ended(100)) gone = true;
+            } else if (tick % 40 == 0) {
+                if (hold.again) hand.start(hold.again);
+                if (hand.ended(hold.again ? 3000 : 0)) gone = true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    });
+    while (!holding) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+
+    const auto from = std::chrono::steady_clock::now();
+    QString closeError = QStringLiteral("not asked");
+    while (!closeError.isEmpty() && since(from) < 50) {
+        const auto asked = std::chrono::steady_clock::now();
+        try {
+            zq::db::Connection closer(cs);
+            closer.setCommandTimeout(40);
+            closer.Execute(QStringLiteral("select sp_ClosePeriod()"));
+            closeError.clear();
+        } catch (const zq::Error &e) {
+            closeError = e.description();
+        }
+        EXPECT_LT(since(asked), 12.0) << "the close waited past its bound";
+        if (closeError.isEmpty()) break;
+        EXPECT_TRUE(closeError.contains(QStringLiteral("另一个连接（用户 %1，").arg(server.user)))
+            << "the holder not named: " << closeError.toStdString();
+        EXPECT_FALSE(closeError.startsWith(QStringLiteral("有单据正在保存"))
+                     || closeError.contains(QStringLiteral("月底结帐")))
+            << "nothing is saved, no close runs: " << closeError.toStdString();
+    }
+    const double heldFor = since(from);
+    const auto told = std::chrono::steady_clock::now();
+    while (!gone && since(told) < 5) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const bool ended = gone;
+    stop = true;
+    holder.join();
+    std::printf("%s: closed after %.1f s\n", hold.name, heldFor);
+    EXPECT_EQ(closeError, QString());
+    EXPECT_EQ(scalar("select zq_SettingInt('CurrentPeriod')").toInt(), 10);
+    EXPECT_TRUE(ended) << "the holder was left";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Holders, ProvenShares,
+    ::testing::Values(ProvenShare{"TheMonthKeptAlive", "select pg_advisory_xact_lock_shared(10130, 0)",
+                                  Keeping::KeptAlive},
+                      ProvenShare{"TheMonthByABusyStatement", "select pg_advisory_xact_lock_shared(10130, 0)",
+                                  Keeping::Busy},
+                      ProvenShare{"TheMonthHeldBySessionAcrossTransactions", "select pg_advisory_lock_shared(10130, 0)",
+                                  Keeping::KeptAlive, false, "commit; begin; select 1"}),
+    [](const ::testing::TestParamInfo<ProvenShare> &info) { return std::string(info.param.name); });
 
 // What the server runs as its own work, or a backup a back-office PC makes
 // with the till login, is never ended on a till login's call, whatever the

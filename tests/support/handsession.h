@@ -96,6 +96,8 @@ public:
         return PQstatus(m_pg) != CONNECTION_OK;
     }
     int pid() const { return PQbackendPID(m_pg); }
+    // Whether a statement sent by start() still runs (as ended() last saw).
+    bool running() const { return m_busy; }
 
 private:
     PGconn *m_pg = nullptr;
