@@ -84,7 +84,7 @@ void frmbatmodcolor::cmdOK_Click()
             return;
         }
         data::renameColour(cn, itemId, txtOldColor->text(), txtNewColor->text());
-        ui::MsgBox(QStringLiteral("更改成功！"), ui::mb::Exclamation);
+        ui::MsgBox(QStringLiteral("更改成功！"), ui::mb::Information);
         accept();
     } catch (const Error &e) {
         ui::showError(e);

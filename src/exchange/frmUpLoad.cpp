@@ -159,7 +159,7 @@ void frmUpLoad::UpLoadInitData(int hoStockId)
     }
     QApplication::restoreOverrideCursor();
     lblPar->clear();
-    ui::MsgBox(QStringLiteral("上传期初数据完成！"), ui::mb::Exclamation);
+    ui::MsgBox(QStringLiteral("上传期初数据完成！"), ui::mb::Information);
 }
 
 void frmUpLoad::backToIdle()

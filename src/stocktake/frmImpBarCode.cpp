@@ -165,7 +165,7 @@ void frmImpBarCode::ImportCollectorFile(const QString &fileName, int barCodePosi
     for (const ImportedCode &c : m_codes) (c.resolved() ? resolved : failed) += 1;
     lblCount->setText(QStringLiteral("失败：%1行         成功：%2行").arg(failed).arg(resolved));
     wait.restore();
-    ui::MsgBox(QStringLiteral("引入数据成功!"), ui::mb::Exclamation);
+    ui::MsgBox(QStringLiteral("引入数据成功!"), ui::mb::Information);
 }
 
 void frmImpBarCode::fillGrid()

@@ -811,7 +811,7 @@ void frmUser::MnuPaste_Click()
             return;
         }
         copyGrants(GetConnString(), GetCurUserID(), m_CopyUserID, target);
-        ui::MsgBox(QStringLiteral("复制完成!"), mb::Exclamation);
+        ui::MsgBox(QStringLiteral("复制完成!"), mb::Information);
         LoadGrants();
     } catch (const Error &e) {
         ui::showError(e);

@@ -198,7 +198,7 @@ void frmGenVipCard::cmdOK_Click()
             generateCards(currentActor(), txtVipCard->text(), txtQty->text(), txtZkRate->text(), cmbVipGroup->currentText());
         }
         m_ok = true;
-        ui::MsgBox(QStringLiteral("批量生成卡号成功！"), ui::mb::Exclamation);
+        ui::MsgBox(QStringLiteral("批量生成卡号成功！"), ui::mb::Information);
         accept();
     } catch (const Error &e) {
         ui::showError(e);

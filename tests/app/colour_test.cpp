@@ -98,6 +98,8 @@ TEST_P(ColourTest, RenamesTheOpenMonthAndMergesTwins)
             EXPECT_EQ(shown[i], c.messages[i]);
     }
     EXPECT_EQ(dlg.result() == QDialog::Accepted, c.accepted);
+    // The done word is news, not a warning.
+    if (c.accepted) EXPECT_EQ(zq::ui::mb::iconOf(MsgBoxHook::last().buttons), zq::ui::mb::Information);
     QStringList expectedBills = c.bills, expectedBalances = c.balances;
     expectedBills.sort();
     expectedBalances.sort();

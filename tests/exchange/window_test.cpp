@@ -450,6 +450,7 @@ TEST_F(ManualUpload, TheOpeningStockGoesOnceThenTheBills)
     QStringList prompts;
     for (const auto &m : MsgBoxHook::messages()) prompts << m.prompt;
     EXPECT_EQ(prompts, (QStringList{"上传期初数据完成！", "上传数据完成！"}));
+    for (const auto &m : MsgBoxHook::messages()) EXPECT_EQ(zq::ui::mb::iconOf(m.buttons), zq::ui::mb::Information);
     EXPECT_EQ(hoColumn("select FYear || '-' || FPeriod || ':' || FStockID || ':' || FItemID || ':' || FBegQty "
                        "from ICBal order by FYear, FPeriod"),
               (QStringList{"2026-1:7:5100:5.0000", "2026-2:7:5100:5.0000", "2026-3:7:5100:5.0000"}));

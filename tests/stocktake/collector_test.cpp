@@ -160,6 +160,7 @@ TEST_P(CollectorFile, ReadsTheUsedLinesOrRefusesTheWholeFile)
         EXPECT_EQ(w.lblCount->text(), label);
     } else {
         EXPECT_EQ(prompts(), QStringList{"引入数据成功!"});
+        EXPECT_EQ(zq::ui::mb::iconOf(zq::ui::MsgBoxHook::last().buttons), zq::ui::mb::Information);
         EXPECT_EQ(grid(w, {"FBarCode", "FQty"}), c.expected);
     }
 }

@@ -397,6 +397,7 @@ TEST_F(UsersTest, GrantsSavedCopiedAndChecked)
     select(*w, QStringLiteral("cashier"));
     w->MnuPaste_Click();
     EXPECT_EQ(lastPrompt(), QStringLiteral("复制完成!"));
+    EXPECT_EQ(zq::ui::mb::iconOf(MsgBoxHook::last().buttons), zq::ui::mb::Information);
     EXPECT_EQ(grants(3), saved);
     EXPECT_TRUE(chk(*w, "702")->isChecked());   // the tabs show what was pasted
     EXPECT_EQ(w->flexGrant(1)->TextMatrix(2, 8), QStringLiteral("1"));

@@ -19,9 +19,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 
 namespace viptest {
 
@@ -341,6 +343,23 @@ TEST_F(MemberList, HeadingsShowWholeAndTheIdColumnIsHidden)
     EXPECT_TRUE(g->ColHidden(g->ColIndex(QStringLiteral("FVipID"))));
     EXPECT_EQ(g->TextMatrix(1, g->ColIndex(QStringLiteral("FVipID"))), QStringLiteral("1"));
     EXPECT_EQ(zqtest::cutCells(*g).filter(QRegularExpression(QStringLiteral("^0,"))), QStringList());
+}
+
+// The batch of new cards, its 确定 clicked: the cards are made and the word
+// after it is news, not a warning.
+TEST_F(MemberList, TheCardBatchSaysItIsDoneAsNews)
+{
+    zq::vip::SetConnString(cn);
+    frmGenVipCard dlg;
+    dlg.findChild<QLineEdit *>(QStringLiteral("txtVipCard"))->setText(QStringLiteral("0001"));
+    dlg.findChild<QLineEdit *>(QStringLiteral("txtQty"))->setText(QStringLiteral("2"));
+    dlg.findChild<QLineEdit *>(QStringLiteral("txtZkRate"))->setText(QStringLiteral("95"));
+    QTest::mouseClick(dlg.findChild<QPushButton *>(QStringLiteral("cmdOK")), Qt::LeftButton);
+    ASSERT_TRUE(dlg.isok());
+    EXPECT_EQ(zq::ui::MsgBoxHook::last().prompt, QStringLiteral("批量生成卡号成功！"));
+    EXPECT_EQ(zq::ui::mb::iconOf(zq::ui::MsgBoxHook::last().buttons), zq::ui::mb::Information);
+    EXPECT_EQ(scalar(QStringLiteral("select string_agg(FVipNo || '/' || FZkRate, ',' order by FVipNo) from Vip")).toString(),
+              QStringLiteral("0001/95,0002/95"));
 }
 
 TEST_F(MemberList, TheSearchDialogHandsBackABoundConditionOnlyWhenItIsCorrect)

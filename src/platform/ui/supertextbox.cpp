@@ -667,7 +667,11 @@ bool SuperTextbox::eventFilter(QObject *watched, QEvent *event)
         }
         break;
     case QEvent::FocusIn:
-        if (m_selectOnFocus) QTimer::singleShot(0, m_edit, &QLineEdit::selectAll);
+        // Coming back from the box's own pop-up (its list, its calendar) is
+        // not entering it: what the clerk typed over the calendar stays
+        // unselected, so the next key goes on after it.
+        if (m_selectOnFocus && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason)
+            QTimer::singleShot(0, m_edit, &QLineEdit::selectAll);
         emit GotFocus();
         break;
     case QEvent::FocusOut: {

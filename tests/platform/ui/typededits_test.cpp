@@ -270,9 +270,13 @@ TEST_F(TypedEditsAlone, TheCalendarsChosenDayIsTheBoxs)
 
 // A date typed over the calendar goes into the box as typed: a day that does
 // not exist is refused naming the box at the press and stays in sight until
-// mended, never read as another day; Esc leaves the box as it was.
+// mended, never read as another day; Esc leaves the box as it was. The box
+// selects its text on focus as a bill's header boxes do, and the keys come
+// one by one with the event loop turning between them, as a clerk's do: the
+// first key, which puts the calendar away, is not selected and typed over.
 TEST_F(TypedEditsAlone, ADateTypedOverTheCalendarStaysAsTypedUntilMended)
 {
+    w.date->setSelectWhenGotFocus(2);
     const struct {
         const char *keys;
         bool escape;
@@ -288,11 +292,19 @@ TEST_F(TypedEditsAlone, ADateTypedOverTheCalendarStaysAsTypedUntilMended)
         MsgBoxHook::clear();
         w.date->setDate(QDate(2026, 3, 1));
         QTest::mouseDClick(w.date->editor(), Qt::LeftButton);
+        QCoreApplication::processEvents();
         QPointer<QCalendarWidget> cal = w.date->findChildren<QCalendarWidget *>().value(0);
         ASSERT_TRUE(cal && cal->isVisible());
         QWidget *days = cal->focusProxy() ? cal->focusProxy() : cal.data();
-        zqtest::typeKeys([&]() -> QWidget * { return cal && cal->isVisible() ? days : QApplication::focusWidget(); },
-                         QString::fromLatin1(c.keys));
+        for (const QChar key : QString::fromLatin1(c.keys)) {
+            zqtest::typeKeys(
+                [&]() -> QWidget * {
+                    if (cal && cal->isVisible()) return days;
+                    return QApplication::focusWidget() ? QApplication::focusWidget() : w.date->editor();
+                },
+                QString(key));
+            QCoreApplication::processEvents();
+        }
         if (c.escape) QTest::keyClick(days, Qt::Key_Escape);
         EXPECT_TRUE(!cal || !cal->isVisible());
         EXPECT_EQ(w.date->text(), QString::fromLatin1(c.shown));
