@@ -18,6 +18,7 @@
 #include "ui/flexgrid.h"
 #include "ui/gridfit.h"
 #include "ui/msgbox.h"
+#include "ui/typededits.h"
 #include "ui/toolband.h"
 #include "ui/twips.h"
 #include "ui/waitcursor.h"
@@ -553,6 +554,14 @@ void frmMain::closeEvent(QCloseEvent *event)
     }
     if (ui::MsgBox(QStringLiteral("您是否真的要退出系统？"),
                    ui::mb::YesNo | ui::mb::Question | ui::mb::DefaultButton2) != ui::mb::Yes) {
+        event->ignore();
+        return;
+    }
+    // The open windows close first, each asking what it asks when closed
+    // alone (是否保存改变？), so a bill being typed is saved or dropped as
+    // the clerk says, never lost by the exit; one kept open keeps the
+    // program running. Saved before the exchange, which then sends it.
+    if (!ui::closeOtherWindows(this)) {
         event->ignore();
         return;
     }

@@ -26,6 +26,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QCloseEvent>
 #include <QApplication>
 #include <QDateEdit>
 #include <QDialogButtonBox>
@@ -883,6 +884,36 @@ TEST_F(MainWindowTest, ClosingAsksFirstAndNoKeepsTheWindow)
     EXPECT_EQ(asked.buttons, mb::YesNo | mb::Question | mb::DefaultButton2);
     MsgBoxHook::enqueue(mb::Yes);
     w->close();
+    EXPECT_FALSE(w->isVisible());
+}
+
+// The exit closes the other windows first: one that stays open (its save
+// question answered 取消, its typed cell refused) keeps the program running.
+TEST_F(MainWindowTest, AWindowKeptOpenAtTheExitKeepsTheProgram)
+{
+    struct Bill : QWidget {
+        bool keep = true;
+        int asked = 0;
+        void closeEvent(QCloseEvent *e) override
+        {
+            ++asked;
+            if (keep) e->ignore();
+        }
+    } bill;
+    const int id = addUser(QStringLiteral("boss"), true);
+    auto w = openAs(id, QStringLiteral("boss"));
+    w->show();
+    bill.show();
+    MsgBoxHook::enqueue(mb::Yes);
+    w->close();
+    EXPECT_EQ(bill.asked, 1);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(bill.isVisible());
+    bill.keep = false;
+    MsgBoxHook::enqueue(mb::Yes);
+    w->close();
+    EXPECT_EQ(bill.asked, 2);
+    EXPECT_FALSE(bill.isVisible());
     EXPECT_FALSE(w->isVisible());
 }
 

@@ -43,6 +43,7 @@
 #include "ui/flexgrid.h"
 #include "ui/msgbox.h"
 #include "ui/supertextbox.h"
+#include "ui/typededits.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -532,6 +533,33 @@ TEST_P(CloseWithACellInEdit, YesStoresWhatIsShownAndNoStoresNothing)
     ASSERT_TRUE(o.window);
     EXPECT_TRUE(o.window->isVisible());
     EXPECT_EQ(c.stored(s), QString::fromUtf8(c.kept ? c.kept : c.typed));
+}
+
+// The program's exit closes the open windows as their own close does: the
+// question comes, 是 stores what the cell shows; a refused text keeps the
+// window, and with it the program.
+TEST_P(CloseWithACellInEdit, TheProgramsExitAsksFirstAndStoresWhatIsShown)
+{
+    const CloseCase &c = GetParam();
+    c.seed(s);
+    if (HasFatalFailure()) return;
+    Closing o = typeAndLeaveOpen(QString::fromUtf8(c.typed));
+    if (HasFailure()) return;
+    MsgBoxHook::clear();
+    MsgBoxHook::enqueue(mb::Yes);
+    EXPECT_TRUE(zq::ui::closeOtherWindows(nullptr));
+    EXPECT_EQ(prompts().value(0), QString::fromUtf8(c.question)) << prompts().join(QLatin1Char('/')).toStdString();
+    EXPECT_TRUE(!o.window || !o.window->isVisible());
+    EXPECT_EQ(c.stored(s), QString::fromUtf8(c.kept ? c.kept : c.typed));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (!c.refused) return;
+    o = typeAndLeaveOpen(QString::fromUtf8(c.refused));
+    if (HasFailure()) return;
+    MsgBoxHook::clear();
+    EXPECT_FALSE(zq::ui::closeOtherWindows(nullptr));
+    EXPECT_EQ(prompts(), QStringList{QString::fromUtf8(c.refusal)});
+    ASSERT_TRUE(o.window);
+    EXPECT_TRUE(o.window->isVisible());
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, CloseWithACellInEdit, ::testing::ValuesIn(Windows),

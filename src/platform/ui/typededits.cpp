@@ -232,4 +232,19 @@ void watchPresses()
     qApp->installEventFilter(watch);
 }
 
+bool closeOtherWindows(QWidget *except)
+{
+    QList<QPointer<QWidget>> shown;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w != except && w->isVisible() && !(w->windowType() == Qt::Popup || w->windowType() == Qt::ToolTip
+                                               || w->windowType() == Qt::SplashScreen))
+            shown << w;
+    for (const QPointer<QWidget> &w : std::as_const(shown)) {
+        // One closed before may have taken this one with it.
+        if (!w || !w->isVisible()) continue;
+        if (!w->close()) return false;
+    }
+    return true;
+}
+
 }  // namespace zq::ui

@@ -42,4 +42,9 @@ bool pressOnlyLeaves(const QObject *pressed, const QString &key = {});
 // Installs the application-wide watch of button presses (once).
 void watchPresses();
 
+// Closes every shown window but `except`, each as its own close would (the
+// question whether to save, its typed cell taken first): false, and the
+// rest left open, as soon as one stays open. The program ends only after.
+bool closeOtherWindows(QWidget *except);
+
 }  // namespace zq::ui
