@@ -103,7 +103,9 @@ public:
     Q_INVOKABLE void ClearTableData();
     Q_INVOKABLE void ReadBarCode();
     Q_INVOKABLE void AddItemToBill(int ItemID);
-    Q_INVOKABLE void SaveDataOK() { m_changed = false; }
+    // After a save: the lines it left out (a product without a quantity)
+    // go from the grid too, so the bill shows what it stored.
+    Q_INVOKABLE void SaveDataOK();
     // The cell being typed is taken as Enter takes it, so a save or a check
     // from the tool bar has what the clerk sees; false when it was refused
     // or became a line of its own, for the clerk to look at first.

@@ -381,6 +381,33 @@ void Bill::DeleteTableRow()
     m_enteredCellText.clear();
 }
 
+void Bill::SaveDataOK()
+{
+    ui::FlexGrid *g = m_flex;
+    const int itemCol = col("FItemID"), qtyCol = col("FQty");
+    bool dropped = false;
+    m_removingEmptyLine = true;   // the rows go here, not by the cursor's moves
+    try {
+        for (int r = g->Rows() - 2; r >= 1; --r) {
+            if (int(g->ValueMatrix(r, itemCol)) <= 0 || !g->TextMatrix(r, qtyCol).trimmed().isEmpty()) continue;
+            MarkDetailDeleted(*m_detail, g->TextMatrix(r, col("FRowKey")));
+            g->setRow(r);
+            DeleteGridRow(g, m_total);
+            dropped = true;
+        }
+    } catch (const Error &e) {
+        m_removingEmptyLine = false;
+        ui::showError(e);
+    }
+    m_removingEmptyLine = false;
+    if (dropped) {
+        g->Select(1, col("FProductNo"));
+        TotalAmount();
+        m_enteredCellText = g->TextMatrix(g->Row(), g->Col());
+    }
+    m_changed = false;
+}
+
 void Bill::ClearTableData()
 {
     dropTypedKeys();   // a cleared grid keeps nothing typed on its old lines

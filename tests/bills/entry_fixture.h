@@ -7,6 +7,7 @@
 #include "accountsettest.h"
 #include "archive/components.h"
 #include "archive_garment/components.h"
+#include "billdata/stockbill.h"
 #include "billgrid/bill.h"
 #include "billgrid/components.h"
 #include "bills/RunBill.h"
@@ -46,9 +47,15 @@ protected:
     void SetUp() override
     {
         BillsSuite::SetUp();
-        for (const char *table : {"ICStockBillEntry_1", "ICStockBillEntry", "ICStockBill", "WLBill", "t_DbStyle"})
+        // The costs and prices a test's saves left (the worker may still be
+        // at them) go with its bills: a dispatch costed out at the price of
+        // the test before.
+        zq::billdata::costWorkerIdle(10);
+        for (const char *table : {"ICStockBillEntry_1", "ICStockBillEntry", "ICStockBill", "WLBill", "t_DbStyle",
+                                  "t_icitem_cost_wait", "t_icitem_cost"})
             zqtest::exec(cs, QStringLiteral("delete from %1").arg(QLatin1String(table)));
         exec("update t_User set FStockID = 0, FDays = 0");
+        exec("update t_ICItem set FPurPrice = 10, FPjCost = null");
     }
 
     void TearDown() override

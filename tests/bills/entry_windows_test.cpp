@@ -167,6 +167,11 @@ TEST_F(EntryWindows, ALineLeftWithoutAQuantityStoresAndSetsNothing)
         if (purchase)
             EXPECT_EQ(scalar("select trim_scale(FPurPrice)::text from t_ICItem where FItemID = 200").toString(),
                       QStringLiteral("333.3333"));
+        // The window shows what it stored: the empty line is gone from it
+        // too, and nothing is left to save.
+        EXPECT_EQ(cell(w, 1, "FQty"), QStringLiteral("3"));
+        EXPECT_EQ(cell(w, 2, "FItemID"), QString());
+        EXPECT_FALSE(w->DataChanged());
         delete w;
     }
 }
