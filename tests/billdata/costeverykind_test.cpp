@@ -2,6 +2,7 @@
 
 #include "billdata/OtherBill.h"
 #include "billdata/PosData.h"
+#include "billdata/PublicData.h"
 #include "billdata/PurRkd.h"
 #include "billdata/components.h"
 #include "billdata/stockbill.h"
@@ -195,6 +196,54 @@ TEST_F(CostEveryKind, AReceiptOfAProductOfManyLinesIsCostedByTheWorker)
                      "and FUnitCost <> 25.5834")
                   .toInt(),
               0);
+    const QStringList byWorker = figures();
+    exec("select sp_CacuCost()");
+    EXPECT_EQ(figures(), byWorker);
+}
+
+// The receipt list's blank-out and restore of a receipt of a product the
+// tills sell all day (200 000 lines of it in the months before, sold since
+// the tables were last analysed) take no longer than those of a quiet
+// product's receipt: the purchase price each leaves is the last receipt's
+// in force (else the line's price before it), found among the receipts,
+// not among the product's sales.
+TEST_F(CostEveryKind, ABlankOutAndRestoreOfABusyProductsReceiptTakeNoLongerThanAQuietOnes)
+{
+    // The statistics as of before the tills sold them, as a busy day finds them.
+    exec("analyze ICStockBill; analyze ICStockBillEntry");
+    exec("insert into ICStockBill (FInterID, FTranType, FDate, FBillNo, FOutStockID, FYear, FPeriod, FDeleted, "
+         "FSumAmount) select 100000 + g, 99, '2011-08-05', 'S' || g, 2, 2011, 8, 0, 2500 "
+         "from generate_series(1, 4000) g");
+    exec("insert into ICStockBillEntry (FInterID, FEntryID, FItemID, FRowKey, FQty, FPrice, FAmount, FUnitCost, FCost) "
+         "select 100001 + g % 4000, 1 + g / 4000, 200, 'r' || g / 4000, 1, 50, 50, 40.6667, 40.6667 "
+         "from generate_series(0, 199999) g");
+    purchase(112, 2, {"200 k1 2 30 40"});
+    const int busy = purchase(112, 2, {"200 k1 1 45 30", "200 k2 1 50 30"});
+    const int quiet = purchase(112, 1, {"100 k1 1 20 10.5"});
+    ASSERT_TRUE(drained(30));
+    PublicData list;
+    list.Init(cs);
+    list.SetUserID(1);
+    auto purPrice = [&](int item) {
+        return scalar("select trim_scale(FPurPrice)::text from t_ICItem where FItemID = ?", {item}).toString();
+    };
+    struct Flip {
+        int bill, item;
+        const char *blankedOut, *restored;   // the product's purchase price after each
+        qint64 ms = 0;
+    };
+    Flip flips[] = {{quiet, 100, "10.5", "20"}, {busy, 200, "30", "50"}};
+    for (Flip &f : flips) {
+        QElapsedTimer t;
+        t.start();
+        list.DelBill(f.bill, 112, 2011, 9, true);
+        EXPECT_EQ(purPrice(f.item), QString::fromLatin1(f.blankedOut)) << f.item;
+        list.UnblankOut(f.bill, 112, 2011, 9);
+        f.ms = t.elapsed();
+        EXPECT_EQ(purPrice(f.item), QString::fromLatin1(f.restored)) << f.item;
+    }
+    EXPECT_LT(flips[1].ms, 2 * flips[0].ms + 400) << "the quiet product's took " << flips[0].ms << " ms";
+    ASSERT_TRUE(drained(30));
     const QStringList byWorker = figures();
     exec("select sp_CacuCost()");
     EXPECT_EQ(figures(), byWorker);
