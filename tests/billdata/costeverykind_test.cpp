@@ -251,18 +251,28 @@ TEST_F(CostEveryKind, ABlankOutAndRestoreOfABusyProductsReceiptTakeNoLongerThanA
 
 // Another session keeps what the receipt's costing needs for seconds (the
 // costing lock alone, as the close's costing holds it, or the products'
-// rows, as a chunk of a whole re-costing does): the receipt is told saved
-// within the press's bound, nothing alarming, its products stay marked and
-// the worker costs them once the other is done.
+// keys, as the worker costing a product the tills sell all day does): the
+// receipt is told saved within the press's bound, nothing alarming, its
+// products stay marked and the worker costs them once the other is done.
+// A product another costing holds is not waited for at all: the press
+// takes what a receipt on a quiet month takes.
 struct Holder {
     const char *name;
     const char *sql;
+    bool pressWaits;
 };
 
 class BesideACosting : public CostEveryKind, public ::testing::WithParamInterface<Holder> {};
 
 TEST_P(BesideACosting, AReceiptIsToldSavedInSecondsAndCostedAfter)
 {
+    // At the month's price of 200: no figure moves.
+    QElapsedTimer alone;
+    alone.start();
+    purchase(112, 2, {"200 k1 3 40.6667 40.6667"});
+    const qint64 quiet = alone.elapsed();
+    ASSERT_TRUE(drained(10));
+
     std::atomic<bool> holding{false};
     QString holderError;
     std::thread holder([&] {
@@ -295,6 +305,7 @@ TEST_P(BesideACosting, AReceiptIsToldSavedInSecondsAndCostedAfter)
     EXPECT_EQ(holderError, QString()) << "the holder was ended";
     EXPECT_EQ(told, QString());
     EXPECT_LT(pressed, 3500) << "the press waited on the costing";
+    if (!GetParam().pressWaits) EXPECT_LT(pressed, quiet + 1000) << "alone it took " << quiet << " ms";
     EXPECT_GT(markedMeanwhile, 0);
     EXPECT_TRUE(drained(10)) << "the worker left the receipt uncosted";
     EXPECT_EQ(prices(), QStringLiteral("100:27.2593 200:40.6667"));
@@ -305,10 +316,11 @@ TEST_P(BesideACosting, AReceiptIsToldSavedInSecondsAndCostedAfter)
 
 INSTANTIATE_TEST_SUITE_P(
     Holders, BesideACosting,
-    ::testing::Values(Holder{"TheCostingLockHeldAlone", "select pg_advisory_xact_lock(hashtext('zq_costing'))"},
+    ::testing::Values(Holder{"TheCostingLockHeldAlone", "select pg_advisory_xact_lock(hashtext('zq_costing'))", true},
                       Holder{"ItsProductCostedByAnother",
                              "select pg_advisory_xact_lock_shared(hashtext('zq_costing')), "
-                             "zq_LockCostedProducts(array[100])"}),
+                             "zq_LockCostedProducts(array[100])",
+                             false}),
     [](const ::testing::TestParamInfo<Holder> &info) { return std::string(info.param.name); });
 
 // A till's sale: `gift` adds a gift line of one 100 at `giftCost` (the
