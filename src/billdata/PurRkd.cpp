@@ -18,19 +18,7 @@ namespace {
 // stays behind. Under last-purchase-price costing the chain sets it.
 void settlePurchasePrices(db::Connection &cn, int interId)
 {
-    cn.Execute(QStringLiteral(
-                   "update t_ICItem i set FPurPrice = x.price "
-                   "from (select b.FItemID, coalesce((select p.FPrice from ICStockBill h "
-                   "        join ICStockBillEntry p on p.FInterID = h.FInterID "
-                   "        where h.FTranType = 112 and coalesce(h.FDeleted, 0) = 0 and p.FItemID = b.FItemID "
-                   "          and p.FEntryID >= 0 order by h.FInterID desc, p.FEntryID desc limit 1), b.his) as price "
-                   "      from (select distinct on (e.FItemID) e.FItemID, coalesce(e.FHisPrice, 0) as his "
-                   "            from ICStockBillEntry e where e.FInterID = ? and e.FEntryID >= 0 "
-                   "              and e.FItemID is not null order by e.FItemID, e.FEntryID) b) x "
-                   "where i.FItemID = x.FItemID and x.price is not null and i.FPurPrice is distinct from x.price "
-                   "  and zq_CostStyle() <> 1 "
-                   "  and exists (select 1 from ICStockBill h where h.FInterID = ? and h.FTranType = 112)"),
-               {interId, interId});
+    cn.Execute(QStringLiteral("select zq_SettlePurchasePrices(?)"), {interId});
 }
 
 // A bill that goes or comes back takes the cost steps its save took: the

@@ -8,6 +8,8 @@
 #include "core/error.h"
 #include "db/connection.h"
 
+#include <QCoreApplication>
+
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -20,9 +22,13 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+void stopWorker();
+
 class CostWorker {
 public:
-    ~CostWorker()
+    ~CostWorker() { stop(); }
+
+    void stop()
     {
         {
             std::lock_guard<std::mutex> l(m_mutex);
@@ -37,7 +43,15 @@ public:
         std::lock_guard<std::mutex> l(m_mutex);
         if (m_stop) return;
         if (!m_pending.contains(connectionString)) m_pending.push_back(connectionString);
-        if (!m_thread.joinable()) m_thread = std::thread([this] { run(); });
+        if (!m_thread.joinable()) {
+            // Stopped with the application, before the exit handlers: ended
+            // by this object's own destructor, the thread outlived OpenSSL's
+            // cleanup at exit whenever the worker had started before the
+            // first TLS connection, and what OpenSSL kept for the thread was
+            // never freed.
+            if (QCoreApplication::instance()) qAddPostRoutine(stopWorker);
+            m_thread = std::thread([this] { run(); });
+        }
         m_wake.notify_all();
     }
 
@@ -117,6 +131,8 @@ CostWorker &worker()
     static CostWorker w;
     return w;
 }
+
+void stopWorker() { worker().stop(); }
 
 }  // namespace
 

@@ -460,6 +460,38 @@ returns table (FInterID integer) language sql stable as $$
   order by 1
 $$)SQL"),
 
+        // Under the average cost styles, once purchase receipt p_bill went or
+        // came back: each of its products' purchase price is that of the last
+        // receipt in force, else its line's price before the bill (0 for a
+        // product that had none), so no removed receipt's price stays. The
+        // last receipt is found by walking the receipts from the newest, each
+        // one's lines by its key, the product tested on them (+ 0): through
+        // the product's own lines, which statistics taken before a busy day
+        // count as few, it read every sale of the product (0.7 s for one the
+        // tills sell all day, 2 s beside them), so a blank-out grew with the
+        // month's sales. Under last-purchase-price costing the chain sets the
+        // price.
+        QStringLiteral(R"SQL(
+create or replace function zq_SettlePurchasePrices(p_bill integer) returns void language plpgsql as $$
+begin
+  if zq_CostStyle() = 1 or not exists (select 1 from ICStockBill h where h.FInterID = p_bill and h.FTranType = 112) then
+    return;
+  end if;
+  update t_ICItem i set FPurPrice = x.price
+  from (select b.FItemID,
+               coalesce((select l.FPrice from ICStockBill h
+                         cross join lateral (select p.FPrice from ICStockBillEntry p
+                                             where p.FInterID = h.FInterID and p.FEntryID >= 0
+                                               and p.FItemID + 0 = b.FItemID
+                                             order by p.FEntryID desc limit 1) l
+                         where h.FTranType = 112 and coalesce(h.FDeleted, 0) = 0
+                         order by h.FInterID desc limit 1), b.his) as price
+        from (select distinct on (e.FItemID) e.FItemID, coalesce(e.FHisPrice, 0) as his
+              from ICStockBillEntry e where e.FInterID = p_bill and e.FEntryID >= 0 and e.FItemID is not null
+              order by e.FItemID, e.FEntryID) b) x
+  where i.FItemID = x.FItemID and x.price is not null and i.FPurPrice is distinct from x.price;
+end $$)SQL"),
+
         // Under last-purchase-price costing, after purchase bill p_InterID
         // was saved or restored (p_ReGen) or is being removed (not p_ReGen):
         // per product of the bill, the price in force from the bill on is its

@@ -150,18 +150,7 @@ begin
       -- The purchase price after it went, as the purchase window's removal
       -- leaves it: the last receipt's in force, else the one before it (0
       -- when there was none, so the removed copy's price never stays).
-      update t_ICItem i set FPurPrice = x.price
-        from (select b.FItemID, coalesce((select p.FPrice from ICStockBill h
-                                            join ICStockBillEntry p on p.FInterID = h.FInterID
-                                           where h.FTranType = 112 and coalesce(h.FDeleted, 0) = 0
-                                             and p.FItemID = b.FItemID and p.FEntryID >= 0
-                                           order by h.FInterID desc, p.FEntryID desc limit 1), b.his) as price
-                from (select distinct on (e.FItemID) e.FItemID, coalesce(e.FHisPrice, 0) as his
-                        from ICStockBillEntry e where e.FInterID = c.id and e.FEntryID >= 0
-                         and e.FItemID is not null order by e.FItemID, e.FEntryID) b) x
-       where i.FItemID = x.FItemID and x.price is not null and i.FPurPrice is distinct from x.price
-         and zq_CostStyle() <> 1
-         and exists (select 1 from ICStockBill h where h.FInterID = c.id and h.FTranType = 112);
+      perform zq_SettlePurchasePrices(c.id);
     end if;
     delete from ICStockBill where FInterID = c.id;
   end loop;

@@ -589,14 +589,18 @@ end $$)SQL"),
         // is another save's, whose own costing follows), in the products'
         // order (zq_CostProductsOfBills). The costing lock is waited for
         // shared; the caller bounds the wait (billdata::costAfterCommit), so
-        // what it cannot cost at once stays marked for the worker. With
-        // p_defer_over, products to be costed over more lines than that are
-        // left marked too: true when any was.
+        // what it cannot cost at once stays marked for the worker, as does a
+        // product another costing holds. With p_defer_over, products to be
+        // costed over more lines than that are left marked too: true when
+        // any product was left.
         QString::fromUtf8(R"SQL(
 create or replace function zq_CostSavedBills(p_bills integer[], p_defer_over integer default null)
 returns boolean language plpgsql set plan_cache_mode = force_custom_plan as $$
 declare
   v_items integer[];
+  v_item integer;
+  v_taken integer[] := '{}';
+  v_busy boolean := false;
 begin
   perform zq_LockCosting(null, true);
   perform zq_CostingPeriod();
@@ -608,10 +612,24 @@ begin
   if cardinality(v_items) = 0 then
     return false;
   end if;
-  -- As sp_CacuCost takes them: what follows reads what a costing of the
-  -- same products before committed, and one after waits for this one.
-  perform zq_LockCostedProducts(v_items);
-  return zq_CostProductsOfBills(v_items, p_bills, p_defer_over);
+  -- Each product's key as sp_CacuCost takes them, in their order, so that
+  -- what follows reads what a costing of the same products before
+  -- committed; but only by a try: a product another costing holds (the
+  -- worker rewriting the lines of one the tills sell all day, seconds at a
+  -- time) stays marked for the worker, which costs it after that one. Waited
+  -- for, every receipt and blank-out of such a product spent its press's
+  -- bound on that wait.
+  foreach v_item in array v_items loop
+    if pg_try_advisory_xact_lock(20861, v_item) then
+      v_taken := v_taken || v_item;
+    else
+      v_busy := true;
+    end if;
+  end loop;
+  if cardinality(v_taken) = 0 then
+    return true;
+  end if;
+  return zq_CostProductsOfBills(v_taken, p_bills, p_defer_over) or v_busy;
 end $$)SQL"),
 
         // The open month's whole re-costing (the 成本计算 window) in steps

@@ -73,6 +73,8 @@ Table stockBill()
              col("FCostsKept", "smallint")},
             QStringLiteral("FInterID"),
             {QStringLiteral("create index ix_ICStockBill_kind_date on ICStockBill (FTranType, FDate)"),
+             // The receipts newest first, for a product's last purchase price.
+             QStringLiteral("create index ix_ICStockBill_kind_id on ICStockBill (FTranType, FInterID)"),
              QStringLiteral("create index ix_ICStockBill_date on ICStockBill (FDate)"),
              QStringLiteral("create index ix_ICStockBill_period on ICStockBill (FYear, FPeriod)"),
              QStringLiteral("create unique index ux_ICStockBill_origin on ICStockBill (FOriginSet, FOriginInterID) "

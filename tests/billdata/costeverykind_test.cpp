@@ -2,6 +2,7 @@
 
 #include "billdata/OtherBill.h"
 #include "billdata/PosData.h"
+#include "billdata/PublicData.h"
 #include "billdata/PurRkd.h"
 #include "billdata/components.h"
 #include "billdata/stockbill.h"
@@ -200,20 +201,78 @@ TEST_F(CostEveryKind, AReceiptOfAProductOfManyLinesIsCostedByTheWorker)
     EXPECT_EQ(figures(), byWorker);
 }
 
+// The receipt list's blank-out and restore of a receipt of a product the
+// tills sell all day (200 000 lines of it in the months before, sold since
+// the tables were last analysed) take no longer than those of a quiet
+// product's receipt: the purchase price each leaves is the last receipt's
+// in force (else the line's price before it), found among the receipts,
+// not among the product's sales.
+TEST_F(CostEveryKind, ABlankOutAndRestoreOfABusyProductsReceiptTakeNoLongerThanAQuietOnes)
+{
+    // The statistics as of before the tills sold them, as a busy day finds them.
+    exec("analyze ICStockBill; analyze ICStockBillEntry");
+    exec("insert into ICStockBill (FInterID, FTranType, FDate, FBillNo, FOutStockID, FYear, FPeriod, FDeleted, "
+         "FSumAmount) select 100000 + g, 99, '2011-08-05', 'S' || g, 2, 2011, 8, 0, 2500 "
+         "from generate_series(1, 4000) g");
+    exec("insert into ICStockBillEntry (FInterID, FEntryID, FItemID, FRowKey, FQty, FPrice, FAmount, FUnitCost, FCost) "
+         "select 100001 + g % 4000, 1 + g / 4000, 200, 'r' || g / 4000, 1, 50, 50, 40.6667, 40.6667 "
+         "from generate_series(0, 199999) g");
+    purchase(112, 2, {"200 k1 2 30 40"});
+    const int busy = purchase(112, 2, {"200 k1 1 45 30", "200 k2 1 50 30"});
+    const int quiet = purchase(112, 1, {"100 k1 1 20 10.5"});
+    ASSERT_TRUE(drained(30));
+    PublicData list;
+    list.Init(cs);
+    list.SetUserID(1);
+    auto purPrice = [&](int item) {
+        return scalar("select trim_scale(FPurPrice)::text from t_ICItem where FItemID = ?", {item}).toString();
+    };
+    struct Flip {
+        int bill, item;
+        const char *blankedOut, *restored;   // the product's purchase price after each
+        qint64 ms = 0;
+    };
+    Flip flips[] = {{quiet, 100, "10.5", "20"}, {busy, 200, "30", "50"}};
+    for (Flip &f : flips) {
+        QElapsedTimer t;
+        t.start();
+        list.DelBill(f.bill, 112, 2011, 9, true);
+        EXPECT_EQ(purPrice(f.item), QString::fromLatin1(f.blankedOut)) << f.item;
+        list.UnblankOut(f.bill, 112, 2011, 9);
+        f.ms = t.elapsed();
+        EXPECT_EQ(purPrice(f.item), QString::fromLatin1(f.restored)) << f.item;
+    }
+    EXPECT_LT(flips[1].ms, 2 * flips[0].ms + 400) << "the quiet product's took " << flips[0].ms << " ms";
+    ASSERT_TRUE(drained(30));
+    const QStringList byWorker = figures();
+    exec("select sp_CacuCost()");
+    EXPECT_EQ(figures(), byWorker);
+}
+
 // Another session keeps what the receipt's costing needs for seconds (the
 // costing lock alone, as the close's costing holds it, or the products'
-// rows, as a chunk of a whole re-costing does): the receipt is told saved
-// within the press's bound, nothing alarming, its products stay marked and
-// the worker costs them once the other is done.
+// keys, as the worker costing a product the tills sell all day does): the
+// receipt is told saved within the press's bound, nothing alarming, its
+// products stay marked and the worker costs them once the other is done.
+// A product another costing holds is not waited for at all: the press
+// takes what a receipt on a quiet month takes.
 struct Holder {
     const char *name;
     const char *sql;
+    bool pressWaits;
 };
 
 class BesideACosting : public CostEveryKind, public ::testing::WithParamInterface<Holder> {};
 
 TEST_P(BesideACosting, AReceiptIsToldSavedInSecondsAndCostedAfter)
 {
+    // At the month's price of 200: no figure moves.
+    QElapsedTimer alone;
+    alone.start();
+    purchase(112, 2, {"200 k1 3 40.6667 40.6667"});
+    const qint64 quiet = alone.elapsed();
+    ASSERT_TRUE(drained(10));
+
     std::atomic<bool> holding{false};
     QString holderError;
     std::thread holder([&] {
@@ -246,6 +305,7 @@ TEST_P(BesideACosting, AReceiptIsToldSavedInSecondsAndCostedAfter)
     EXPECT_EQ(holderError, QString()) << "the holder was ended";
     EXPECT_EQ(told, QString());
     EXPECT_LT(pressed, 3500) << "the press waited on the costing";
+    if (!GetParam().pressWaits) EXPECT_LT(pressed, quiet + 1000) << "alone it took " << quiet << " ms";
     EXPECT_GT(markedMeanwhile, 0);
     EXPECT_TRUE(drained(10)) << "the worker left the receipt uncosted";
     EXPECT_EQ(prices(), QStringLiteral("100:27.2593 200:40.6667"));
@@ -256,10 +316,11 @@ TEST_P(BesideACosting, AReceiptIsToldSavedInSecondsAndCostedAfter)
 
 INSTANTIATE_TEST_SUITE_P(
     Holders, BesideACosting,
-    ::testing::Values(Holder{"TheCostingLockHeldAlone", "select pg_advisory_xact_lock(hashtext('zq_costing'))"},
+    ::testing::Values(Holder{"TheCostingLockHeldAlone", "select pg_advisory_xact_lock(hashtext('zq_costing'))", true},
                       Holder{"ItsProductCostedByAnother",
                              "select pg_advisory_xact_lock_shared(hashtext('zq_costing')), "
-                             "zq_LockCostedProducts(array[100])"}),
+                             "zq_LockCostedProducts(array[100])",
+                             false}),
     [](const ::testing::TestParamInfo<Holder> &info) { return std::string(info.param.name); });
 
 // A till's sale: `gift` adds a gift line of one 100 at `giftCost` (the
