@@ -6,6 +6,9 @@
 #include "billdata/stockbill.h"
 #include "db/connection.h"
 
+#include <QElapsedTimer>
+
+#include <chrono>
 #include <functional>
 #include <thread>
 
@@ -204,8 +207,9 @@ TEST_F(CostByProducts, ACostingThatFailsIsMadeUpByTheNext)
     EXPECT_EQ(figures(), byProducts);
 }
 
-// Clerks saving receipts of the same products at once are all costed, and
-// no product is left at a price the whole month costed again would change.
+// Clerks saving receipts of the same products at once are all costed (by
+// their saves or, within seconds, the worker), and no product is left at a
+// price the whole month costed again would change.
 TEST_F(CostByProducts, ReceiptsSavedAtOnceAreAllCosted)
 {
     constexpr int kClerks = 10;
@@ -226,6 +230,11 @@ TEST_F(CostByProducts, ReceiptsSavedAtOnceAreAllCosted)
         });
     for (auto &c : clerks) c.join();
     for (int i = 0; i < kClerks; ++i) EXPECT_TRUE(failures[i].isEmpty()) << i << failures[i].join('\n').toStdString();
+    // A product another clerk's costing held is left to the worker, which
+    // costs it within seconds.
+    QElapsedTimer drain;
+    drain.start();
+    while (waiting() > 0 && drain.elapsed() < 10000) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_EQ(waiting(), 0);
     const QStringList byProducts = figures();
     exec("select sp_CacuCost()");

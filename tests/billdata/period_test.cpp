@@ -33,6 +33,20 @@ using namespace billfixture;
 
 namespace {
 
+// The month closed as the window closes it, on a connection of its own:
+// the refusal's words, or nothing when it closed.
+QString closeMonth(const QString &cs, int timeoutSeconds)
+{
+    try {
+        zq::db::Connection closer(cs);
+        closer.setCommandTimeout(timeoutSeconds);
+        closer.Execute(QStringLiteral("select sp_ClosePeriod()"));
+        return {};
+    } catch (const zq::Error &e) {
+        return e.description();
+    }
+}
+
 // September 2011 open with the opening closed, so the month can be closed;
 // store 1 holds 10 pieces of product 200 bought at 10.5 on credit.
 class Periods : public BillData {
@@ -603,13 +617,7 @@ TEST_F(PeriodsOverTls, AStaleBusyMonthClosesWithinSecondsAmongSellingTills)
     });
     const auto asked = std::chrono::steady_clock::now();
     QString closeError;
-    try {
-        zq::db::Connection closer(cs);
-        closer.setCommandTimeout(120);
-        closer.Execute(QStringLiteral("select sp_ClosePeriod()"));
-    } catch (const zq::Error &e) {
-        closeError = e.description();
-    }
+    closeError = closeMonth(cs, 120);
     const double closeSeconds = since(asked);
     closed = true;
     sampler.join();
@@ -671,13 +679,7 @@ TEST_F(PeriodsOverTls, BeforeItHoldsTheMonthTheCloseLocksNothingASaveNeeds)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     QString closeError;
     std::thread close([&] {
-        try {
-            zq::db::Connection closer(cs);
-            closer.setCommandTimeout(60);
-            closer.Execute(QStringLiteral("select sp_ClosePeriod()"));
-        } catch (const zq::Error &e) {
-            closeError = e.description();
-        }
+        closeError = closeMonth(cs, 60);
     });
     for (const auto end = until(20); monthLocks("ExclusiveLock", false) == 0 && std::chrono::steady_clock::now() < end;)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -806,13 +808,7 @@ TEST_F(PeriodsOverTls, SavesOfABusyMonthsProductsBesideItsCloseAreDoneOrToldWith
     const int deadlocksBefore = deadlocks();
     const auto askedAt = std::chrono::steady_clock::now();
     QString closeError;
-    try {
-        zq::db::Connection closer(cs);
-        closer.setCommandTimeout(120);
-        closer.Execute(QStringLiteral("select sp_ClosePeriod()"));
-    } catch (const zq::Error &e) {
-        closeError = e.description();
-    }
+    closeError = closeMonth(cs, 120);
     const double closeSeconds = since(askedAt);
     closed = true;
     for (std::thread &t : threads) t.join();
@@ -918,13 +914,7 @@ TEST_P(MonthHolds, CostASaveAndTheCloseSecondsAndAChineseMessage)
 
     const auto asked = std::chrono::steady_clock::now();
     QString closeError;
-    try {
-        zq::db::Connection closer(cs);
-        closer.setCommandTimeout(40);
-        closer.Execute(QStringLiteral("select sp_ClosePeriod()"));
-    } catch (const zq::Error &e) {
-        closeError = e.description();
-    }
+    closeError = closeMonth(cs, 40);
     EXPECT_LT(since(asked), 10.0) << "the close waited on the holder";
     if (QString::fromUtf8(hold.closeError).isEmpty()) {
         EXPECT_EQ(closeError, QString());
@@ -1150,14 +1140,7 @@ TEST_P(HandHolds, AMemberSaleAndTheCloseAfterItAreDoneWithinSeconds)
     QString closeError = QStringLiteral("not run");
     std::thread close([&] {
         std::this_thread::sleep_for(std::chrono::seconds(3));
-        try {
-            zq::db::Connection closer(cs);
-            closer.setCommandTimeout(40);
-            closer.Execute(QStringLiteral("select sp_ClosePeriod()"));
-            closeError.clear();
-        } catch (const zq::Error &e) {
-            closeError = e.description();
-        }
+        closeError = closeMonth(cs, 40);
     });
     QString saveError;
     try {
@@ -1400,14 +1383,7 @@ TEST_P(ProvenShares, EachCloseIsDoneOrToldWhoHoldsTheMonthAndTheHolderIsEnded)
     QString closeError = QStringLiteral("not asked");
     while (!closeError.isEmpty() && since(from) < 50) {
         const auto asked = std::chrono::steady_clock::now();
-        try {
-            zq::db::Connection closer(cs);
-            closer.setCommandTimeout(40);
-            closer.Execute(QStringLiteral("select sp_ClosePeriod()"));
-            closeError.clear();
-        } catch (const zq::Error &e) {
-            closeError = e.description();
-        }
+        closeError = closeMonth(cs, 40);
         EXPECT_LT(since(asked), 12.0) << "the close waited past its bound";
         if (closeError.isEmpty()) break;
         EXPECT_TRUE(closeError.contains(QStringLiteral("另一个连接（用户 %1，").arg(server.user)))
