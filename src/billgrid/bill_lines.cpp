@@ -396,7 +396,6 @@ void Bill::SaveDataOK()
             dropped = true;
         }
     } catch (const Error &e) {
-        m_removingEmptyLine = false;
         ui::showError(e);
     }
     m_removingEmptyLine = false;

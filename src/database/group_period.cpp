@@ -437,6 +437,24 @@ begin
   end loop;
 end $$)SQL"),
 
+        // The same keys by a try each, in the products' order: the products
+        // taken (p_max at most), those another costing holds left out.
+        QStringLiteral(R"SQL(
+create or replace function zq_TryLockCostedProducts(p_items integer[], p_max integer default null)
+returns integer[] language plpgsql as $$
+declare
+  v_item integer;
+  v_taken integer[] := '{}';
+begin
+  for v_item in select distinct i from unnest(p_items) i where i is not null order by 1 loop
+    if pg_try_advisory_xact_lock(20861, v_item) then
+      v_taken := v_taken || v_item;
+      exit when cardinality(v_taken) >= p_max;
+    end if;
+  end loop;
+  return v_taken;
+end $$)SQL"),
+
         // The costing of products p_items (held in their order by the
         // caller, zq_LockCostedProducts, under the costing lock shared) after bills p_bills
         // were saved or marked them. Those whose average nothing moved since
@@ -598,9 +616,8 @@ create or replace function zq_CostSavedBills(p_bills integer[], p_defer_over int
 returns boolean language plpgsql set plan_cache_mode = force_custom_plan as $$
 declare
   v_items integer[];
-  v_item integer;
-  v_taken integer[] := '{}';
-  v_busy boolean := false;
+  v_taken integer[];
+  v_busy boolean;
 begin
   perform zq_LockCosting(null, true);
   perform zq_CostingPeriod();
@@ -619,13 +636,8 @@ begin
   -- time) stays marked for the worker, which costs it after that one. Waited
   -- for, every receipt and blank-out of such a product spent its press's
   -- bound on that wait.
-  foreach v_item in array v_items loop
-    if pg_try_advisory_xact_lock(20861, v_item) then
-      v_taken := v_taken || v_item;
-    else
-      v_busy := true;
-    end if;
-  end loop;
+  v_taken := zq_TryLockCostedProducts(v_items);
+  v_busy := cardinality(v_taken) < cardinality(v_items);
   if cardinality(v_taken) = 0 then
     return true;
   end if;
@@ -680,8 +692,7 @@ end $$)SQL"),
 create or replace function zq_CostWaiting(p_max integer default 200) returns integer
 language plpgsql set plan_cache_mode = force_custom_plan as $$
 declare
-  v_items integer[] := '{}';
-  v_item integer;
+  v_items integer[];
   v_bills integer[];
 begin
   if zq_CostStyle() <> 2 then
@@ -696,12 +707,7 @@ begin
   end if;
   perform zq_CostingPeriod();
   delete from t_icitem_cost_wait w where not exists (select 1 from t_ICItem i where i.FItemID = w.FItemID);
-  for v_item in select distinct w.FItemID from t_icitem_cost_wait w order by 1 loop
-    if pg_try_advisory_xact_lock(20861, v_item) then
-      v_items := v_items || v_item;
-      exit when cardinality(v_items) >= p_max;
-    end if;
-  end loop;
+  v_items := zq_TryLockCostedProducts(array(select distinct w.FItemID from t_icitem_cost_wait w), p_max);
   if cardinality(v_items) = 0 then
     return -1;
   end if;

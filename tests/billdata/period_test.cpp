@@ -453,6 +453,17 @@ protected:
     {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
     }
+    // A hand-typed holder told to stop once it has had 5 s to find it was
+    // ended at its next statement: whether it was.
+    static bool stopHolder(std::thread &holder, const std::atomic<bool> &gone, std::atomic<bool> &stop)
+    {
+        const auto told = std::chrono::steady_clock::now();
+        while (!gone && since(told) < 5) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        const bool ended = gone;
+        stop = true;
+        holder.join();
+        return ended;
+    }
 
     // A sale tried as sellOne does, that keeps what it met: empty when it
     // was saved, else the message; and the seconds it waited.
@@ -1298,12 +1309,7 @@ TEST_P(ProvenHolds, EverySaleIsSavedOrToldWhoHoldsItAndTheHolderIsEnded)
         EXPECT_FALSE(error.contains(QStringLiteral("月底结帐"))) << "no close runs: " << error.toStdString();
     }
     const double heldFor = since(from);
-    // The holder finds it was ended at its next statement.
-    const auto told = std::chrono::steady_clock::now();
-    while (!gone && since(told) < 5) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    const bool ended = gone;
-    stop = true;
-    holder.join();
+    const bool ended = stopHolder(holder, gone, stop);
     std::printf("%s: ended after %.1f s, %d sales saved meanwhile\n", hold.name, heldFor, saved);
     EXPECT_TRUE(ended) << "the holder was left";
     // With it gone, the next sale goes through at once.
@@ -1393,11 +1399,7 @@ TEST_P(ProvenShares, EachCloseIsDoneOrToldWhoHoldsTheMonthAndTheHolderIsEnded)
             << "nothing is saved, no close runs: " << closeError.toStdString();
     }
     const double heldFor = since(from);
-    const auto told = std::chrono::steady_clock::now();
-    while (!gone && since(told) < 5) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    const bool ended = gone;
-    stop = true;
-    holder.join();
+    const bool ended = stopHolder(holder, gone, stop);
     std::printf("%s: closed after %.1f s\n", hold.name, heldFor);
     EXPECT_EQ(closeError, QString());
     EXPECT_EQ(scalar("select zq_SettingInt('CurrentPeriod')").toInt(), 10);
