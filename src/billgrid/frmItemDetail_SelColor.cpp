@@ -687,11 +687,12 @@ void frmItemDetail_SelColor::AddColor()
             t.markSave();
             t.commit();
         });
-        // A product's first colour is the row it held without one: what is
-        // typed there is in that colour now, as its stock is.
-        const int blank = findColorRow(QString());
-        if (!freeColors() && colorRowCount() == 1 && blank == 1)
-            m_flex->setTextMatrix(blank, 0, color);
+        // The first colour of a product without sizes is the row it held
+        // without one: what is typed there is in that colour now, as its
+        // stock is.
+        const bool sizeless = m_flex->ColIndex(QStringLiteral("F_0")) > 0;
+        if (!freeColors() && sizeless && colorRowCount() == 1 && findColorRow(QString()) == 1)
+            m_flex->setTextMatrix(1, 0, color);
         else
             m_flex->AddItem(color, 1);
         // The stock below now stands in the colour it was moved to.
