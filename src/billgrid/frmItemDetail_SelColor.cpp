@@ -680,10 +680,24 @@ void frmItemDetail_SelColor::AddColor()
             db::Transaction t(cn);
             cn.Execute(QStringLiteral("insert into t_Color (FItemID, FColor, FNumber) values (?, ?, ?)"),
                        {m_itemId, color, code});
+            // The product's stock cells follow its colours in the same save,
+            // as in the product card and its colour set: a first colour takes
+            // the stock held in none, or the colour is refused naming it.
+            cn.Execute(QStringLiteral("select zq_FollowItemCells(?)"), {m_itemId});
             t.markSave();
             t.commit();
         });
-        m_flex->AddItem(color, 1);
+        // The first colour of a product without sizes is the row it held
+        // without one: what is typed there is in that colour now, as its
+        // stock is.
+        const bool sizeless = m_flex->ColIndex(QStringLiteral("F_0")) > 0;
+        if (!freeColors() && sizeless && colorRowCount() == 1 && findColorRow(QString()) == 1)
+            m_flex->setTextMatrix(1, 0, color);
+        else
+            m_flex->AddItem(color, 1);
+        // The stock below now stands in the colour it was moved to.
+        QueryStock();
+        onAfterRowColChange(m_flex->Row(), m_flex->Col(), m_flex->Row(), m_flex->Col());
     } catch (const Error &e) {
         ui::showError(e);
     }

@@ -168,8 +168,15 @@ QWidget *frmItem::buildFieldPage()
     v->addWidget(m_flex, 1);
     connect(m_flex, &ui::FlexGrid::BeforeEdit, this, &frmItem::beforeEdit);
     connect(m_flex, &ui::FlexGrid::StartEdit, this, [this](int row, int, bool &) { startEdit(row); });
-    connect(m_flex, &ui::FlexGrid::KeyPressEdit, this,
-            [this](int row, int, int &keyAscii) { m_grid.filterKey(row, keyAscii); });
+    connect(m_flex, &ui::FlexGrid::KeyPressEdit, this, [this](int row, int, int &keyAscii) {
+        const int typed = keyAscii;
+        m_grid.filterKey(row, keyAscii);
+        // A key past a text's length is refused in so many words, never
+        // dropped unseen.
+        if (keyAscii == 0 && typed >= 32 && typed != '\'' && textLength(row) > 0)
+            ui::MsgBox(QStringLiteral("“%1”太长：最多%2个字！").arg(m_grid.plainCaption(row)).arg(textLength(row)),
+                       ui::mb::Exclamation);
+    });
     connect(m_flex, &ui::FlexGrid::KeyDownEdit, this, [this](int row, int, int &code, int) {
         if (code != 13) return;
         code = 0;
@@ -188,6 +195,17 @@ QWidget *frmItem::buildFieldPage()
     connect(m_flex, &ui::FlexGrid::EnterCell, this, [this] {
         // Moving by keys or mouse opens the editor; the card's own moves don't.
         if (!m_busy && m_flex->hasFocus() && m_flex->Row() > 0 && m_flex->Col() == 1) m_flex->EditCell();
+    });
+    // A box is refused as it is left, naming it, when it holds what its
+    // field does not keep (a price with more decimals than a bill keeps, a
+    // text past its length); the editor keeps what was typed, to be mended,
+    // and nothing is rounded or cut unsaid.
+    connect(m_flex, &ui::FlexGrid::ValidateEdit, this, [this](int row, int, bool &cancel) {
+        if (m_busy) return;
+        const QString why = editRefusal(row, m_flex->EditText());
+        if (why.isEmpty()) return;
+        ui::MsgBox(why, ui::mb::Exclamation);
+        cancel = true;
     });
     connect(m_flex, &ui::FlexGrid::AfterEdit, this, &frmItem::afterEdit);
 
@@ -404,6 +422,20 @@ void frmItem::layOutGrid()
 {
     m_grid.layOut();
     m_nameRow = m_styleRow = m_sizeRow = m_brandRow = 0;
+}
+
+int frmItem::textLength(int row) const
+{
+    const QString type = m_grid.dataType(row);
+    if (type != QLatin1String("varchar") && type != QLatin1String("char")) return 0;
+    return qMax(0, m_grid.cell(row, QStringLiteral("Length")).toInt());
+}
+
+QString frmItem::editRefusal(int row, const QString &text) const
+{
+    if (ItemData::isPriceField(m_grid.cell(row, QStringLiteral("FieldName")), m_grid.dataType(row)))
+        return ItemData::priceRefusal(m_grid.plainCaption(row), text);
+    return ItemData::textRefusal(m_grid.plainCaption(row), text, textLength(row));
 }
 
 void frmItem::setShownAndValue(int row, const QString &text)

@@ -139,6 +139,10 @@ private:
     void afterEdit(int row, int col);
     bool saveSteps(bool askFirst);
     bool refuseAt(int row, const QString &message, bool openEditor);
+    // The characters a text row takes (0: no limit, or no text).
+    int textLength(int row) const;
+    // Why the box of `row` refuses `text` as it is left; empty when it takes it.
+    QString editRefusal(int row, const QString &text) const;
     void setShownAndValue(int row, const QString &text);
 
     // category look-ups by name (the combos hold names only)

@@ -292,7 +292,8 @@ void frmItemList::FillProductList(int itemId, bool refresh)
                          lower == QLatin1String("fpresenditem"))
                     text = vb::toBool(value) ? QStringLiteral("√") : QString();
                 else if (key.contains(QLatin1String("Price")) || key.contains(QLatin1String("Cost")))
-                    text = vb::Format(value, QStringLiteral("#,0.00"));
+                    // A price as the bills keep it: up to four decimals, two at least.
+                    text = vb::Format(value, QStringLiteral("#,0.00##"));
                 else
                     text = value.toString();
                 Flex->setTextMatrix(r, c, text);

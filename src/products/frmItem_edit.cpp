@@ -47,7 +47,8 @@ void frmItem::startEdit(int row)
 
 void frmItem::enterMovesOn(int fromRow)
 {
-    if (m_flex->isEditing()) m_flex->FinishEditing();
+    // A refused figure keeps the cursor in its box.
+    if (m_flex->isEditing() && !m_flex->FinishEditing()) return;
     const int next = m_grid.nextVisibleRow(fromRow);
     m_flex->Select(next > 0 ? next : 1, 1);
     if (m_grid.refClass(m_flex->Row()) == 0) m_flex->EditCell();

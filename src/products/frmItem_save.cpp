@@ -76,7 +76,7 @@ bool frmItem::refuseAt(int row, const QString &message, bool openEditor)
 
 bool frmItem::saveSteps(bool askFirst)
 {
-    if (m_flex->isEditing()) m_flex->FinishEditing();
+    if (m_flex->isEditing() && !m_flex->FinishEditing()) return false;
     if (askFirst) {
         if (m_flex->Rows() < 3 || m_flex->TextMatrix(1, 1).isEmpty() || m_flex->TextMatrix(2, 1).isEmpty()) return true;
         if (!m_changed) return true;
@@ -94,10 +94,14 @@ bool frmItem::saveSteps(bool askFirst)
     if (const int quoted = m_grid.firstQuotedRow(); quoted > 0) return refuseAt(quoted, m_grid.quoteRefusal(quoted), true);
     if (const int row = ItemData::negativePriceRow(*m_flex))
         return refuseAt(row, ItemData::negativePriceMessage(m_grid.caption(row)), true);
-    if (m_styleRow > 0 && IsProductNoAlone()) {
+    {
         db::Connection cn(GetConnString());
-        const QString taken = ItemData::styleNumberTaken(cn, m_flex->TextMatrix(m_styleRow, 1), m_itemId);
-        if (!taken.isEmpty()) return refuseAt(m_styleRow, taken, false);
+        const QString codeTaken = ItemData::codeTakenInOtherCase(cn, m_flex->TextMatrix(1, 1).trimmed(), m_itemId);
+        if (!codeTaken.isEmpty()) return refuseAt(1, codeTaken, true);
+        if (m_styleRow > 0 && IsProductNoAlone(cn)) {
+            const QString taken = ItemData::styleNumberTaken(cn, m_flex->TextMatrix(m_styleRow, 1), m_itemId);
+            if (!taken.isEmpty()) return refuseAt(m_styleRow, taken, false);
+        }
     }
 
     ItemData::Companions with;
@@ -131,12 +135,14 @@ bool frmItem::saveSteps(bool askFirst)
     {
         const QScopedValueRollback busy(m_busy, true);
         if (adding) {
+            // The next code only where counting on means something; else
+            // the box is left empty for the clerk's own.
             if (m_chkNoClear->isChecked()) {
-                setShownAndValue(1, m_clsItemData->FreeNumber(archive::NextNumber(m_flex->TextMatrix(1, 1))));
+                setShownAndValue(1, m_clsItemData->NumberAfter(m_flex->TextMatrix(1, 1)));
                 ComposeName();
             } else {
                 ClearFieldGrid();
-                setShownAndValue(1, m_clsItemData->FreeNumber(archive::NextNumber(m_lastCode)));
+                setShownAndValue(1, m_clsItemData->NumberAfter(m_lastCode));
             }
             m_lastCode = m_flex->TextMatrix(1, 1);
             m_itemId = 0;

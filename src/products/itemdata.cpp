@@ -2,7 +2,9 @@
 
 #include "archive/fieldgrid.h"
 #include "archive/numbering.h"
+#include "common/columnlimits.h"
 #include "core/currency.h"
+#include "core/typednumber.h"
 #include "core/error.h"
 #include "db/connection.h"
 #include "db/recordset.h"
@@ -11,7 +13,10 @@
 #include "ui/msgbox.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QSet>
+
+#include <algorithm>
 
 namespace zq::products {
 
@@ -43,19 +48,83 @@ int sizeGroupOf(const ui::FlexGrid &flex)
 
 }  // namespace
 
-int ItemData::negativePriceRow(const ui::FlexGrid &flex)
+bool ItemData::isPriceField(const QString &fieldName, const QString &dataType)
+{
+    return dataType.trimmed().compare(QLatin1String("decimal"), Qt::CaseInsensitive) == 0
+           && (fieldName.contains(QLatin1String("price"), Qt::CaseInsensitive)
+               || fieldName.contains(QLatin1String("cost"), Qt::CaseInsensitive));
+}
+
+namespace {
+
+// The price rows of a card-shaped grid, in order.
+QList<int> priceRows(const ui::FlexGrid &flex)
 {
     const int nameCol = flex.ColIndex(QStringLiteral("FieldName"));
     const int typeCol = flex.ColIndex(QStringLiteral("DataType"));
-    if (nameCol < 0 || typeCol < 0) return 0;
-    for (int r = 1; r < flex.Rows(); ++r) {
-        if (!flex.TextMatrix(r, nameCol).contains(QLatin1String("price"), Qt::CaseInsensitive)) continue;
-        if (flex.TextMatrix(r, typeCol).trimmed().compare(QLatin1String("decimal"), Qt::CaseInsensitive) != 0) continue;
+    QList<int> rows;
+    if (nameCol < 0 || typeCol < 0) return rows;
+    for (int r = 1; r < flex.Rows(); ++r)
+        if (ItemData::isPriceField(flex.TextMatrix(r, nameCol), flex.TextMatrix(r, typeCol))) rows << r;
+    return rows;
+}
+
+QString captionOf(const ui::FlexGrid &flex, int row)
+{
+    const QVariant plain = flex.Cell(row, 0);
+    return (plain.isValid() ? plain.toString() : flex.TextMatrix(row, 0)).trimmed();
+}
+
+}  // namespace
+
+int ItemData::negativePriceRow(const ui::FlexGrid &flex)
+{
+    for (const int r : priceRows(flex)) {
         const auto v = Currency::parse(flex.TextMatrix(r, 1).trimmed().remove(QLatin1Char(',')));
         if (v && *v < Currency()) return r;
     }
     return 0;
 }
+
+QString ItemData::priceRefusal(const QString &caption, const QString &text)
+{
+    return text.trimmed().isEmpty() ? QString() : typedNumberRefusal(caption, text);
+}
+
+QString ItemData::textRefusal(const QString &caption, const QString &text, int length)
+{
+    const qsizetype n = text.toUcs4().size();
+    if (length <= 0 || n <= length) return {};
+    return QStringLiteral("“%1”太长：最多%2个字，现在是%3个字！").arg(caption).arg(length).arg(n);
+}
+
+namespace {
+
+// What the product's columns cannot hold is refused naming its field, so
+// that the server never cuts a text or rounds a figure unsaid, whoever
+// hands the grid: a text too long, a number with more decimals than the
+// column keeps. A number field holding no number keeps the library's rule
+// (stored as 0).
+void refuseUnkeptValues(const ui::FlexGrid &flex)
+{
+    static const QRegularExpression plain(QStringLiteral("^[+-]?(\\d+(\\.\\d*)?|\\.\\d+)$"));
+    const archive::FieldGrid grid = archive::FieldGrid::fromFlexGrid(flex);
+    QList<common::ColumnValue> values;
+    for (size_t i = 0; i < grid.rows.size(); ++i) {
+        const archive::FieldRow &r = grid.rows[i];
+        const QString type = r.dataType.trimmed().toLower();
+        const QString caption = captionOf(flex, int(i) + 1);
+        if (type == QLatin1String("varchar") || type == QLatin1String("char")) {
+            values.append({r.fieldName.trimmed(), r.value, caption});
+        } else if (type == QLatin1String("decimal")) {
+            const QString number = r.value.trimmed().remove(QLatin1Char(','));
+            if (plain.match(number).hasMatch()) values.append({r.fieldName.trimmed(), number, caption});
+        }
+    }
+    common::refuseBadValues(QStringLiteral("t_ICItem"), values);
+}
+
+}  // namespace
 
 QString ItemData::negativePriceMessage(const QString &caption)
 {
@@ -70,6 +139,17 @@ QString ItemData::styleNumberTaken(db::Connection &cn, const QString &styleNumbe
     if (rs->Eof()) return {};
     return QStringLiteral("禁止货号重复！货号“%1”已是商品“%2 %3”的货号。")
         .arg(styleNumber, rs->Fields(QStringLiteral("FNumber")).toString(), rs->Fields(QStringLiteral("FName")).toString());
+}
+
+QString ItemData::codeTakenInOtherCase(db::Connection &cn, const QString &code, int selfId)
+{
+    auto rs = cn.OpenRecordset(QStringLiteral("select FNumber, FName from t_Item where FItemClassID = ? and FDetail = 1 "
+                                              "and lower(FNumber) = lower(?) and FNumber <> ? and FItemID <> ? "
+                                              "order by FNumber collate \"C\" limit 1"),
+                               {Products, code, code, selfId});
+    if (rs->Eof()) return {};
+    return QStringLiteral("禁止代码重复！代码“%1”已是商品“%2 %3”的代码（代码不分大小写）。")
+        .arg(code, rs->Fields(QStringLiteral("FNumber")).toString(), rs->Fields(QStringLiteral("FName")).toString());
 }
 
 std::vector<ColorEntry> splitColors(const QString &text)
@@ -139,8 +219,11 @@ void ItemData::prepare(const ui::FlexGrid &flex, const Companions &with)
     hooks.sizeGroupId = sizeGroupOf(flex);
     // Checked under the code lock, so two stations never both take it.
     const QString styleNumber = styleNumberOf(flex);
-    if (const int row = negativePriceRow(flex)) raise(negativePriceMessage(flex.TextMatrix(row, 0).trimmed()));
-    hooks.check = [styleNumber](db::Connection &cn, int selfId) {
+    if (const int row = negativePriceRow(flex)) raise(negativePriceMessage(captionOf(flex, row)));
+    refuseUnkeptValues(flex);
+    const QString code = archive::FieldGrid::fromFlexGrid(flex).code();
+    hooks.check = [styleNumber, code](db::Connection &cn, int selfId) {
+        if (const QString taken = codeTakenInOtherCase(cn, code, selfId); !taken.isEmpty()) raise(taken);
         if (!IsProductNoAlone(cn)) return;
         const QString taken = styleNumberTaken(cn, styleNumber, selfId);
         if (!taken.isEmpty()) raise(taken);
@@ -234,7 +317,17 @@ QString ItemData::NumberAfterLast(int categoryId) const
                 GetConnString(), {Products, categoryId});
         if (!rs.Eof() && !rs.value(0).isNull()) last = rs.value(0).toString();
     });
-    return last.isEmpty() ? QString() : FreeNumber(archive::NextNumber(last));
+    return last.isEmpty() ? QString() : NumberAfter(last);
+}
+
+QString ItemData::NumberAfter(const QString &code) const
+{
+    const QString segment = archive::lastSegment(code);
+    if (segment.isEmpty()) return {};
+    const QChar last = segment.back();
+    const bool digits = std::all_of(segment.begin(), segment.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    const bool steps = (last >= u'0' && last <= u'8') || (last >= u'A' && last <= u'Y') || (last >= u'a' && last <= u'y');
+    return digits || steps ? FreeNumber(archive::NextNumber(code)) : QString();
 }
 
 QString ItemData::FreeNumber(const QString &code) const

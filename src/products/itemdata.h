@@ -74,17 +74,37 @@ public:
     QString NumberAfterLast(int categoryId) const;
     // `code` or, when taken, the first code after it that is free.
     QString FreeNumber(const QString &code) const;
+    // The free code proposed after `code`, when counting on from it means
+    // something: a last segment of digits counts up ("0009", "0010"), one
+    // ending in a digit below 9 or a letter before Z takes the next ("G7",
+    // "G8"; "A", "B"). Empty for any other ("G7%", "A9", "Z"): no guess.
+    QString NumberAfter(const QString &code) const;
 
     std::shared_ptr<db::Recordset> ReadItemDesc(int lngItemClassID, bool AskCheckGrant = false,
                                                 bool ForView = false) const;
 
-    // The first grid row holding a negative price (a decimal field whose
-    // name holds "Price"), 0 when none; prices are never below zero.
+    // Whether a field of the card is a price (进价, 零售价, 会员价, 成本价,
+    // the price levels): a decimal field whose name holds "Price" or "Cost".
+    static bool isPriceField(const QString &fieldName, const QString &dataType);
+    // The first grid row holding a negative price, 0 when none; prices are
+    // never below zero.
     static int negativePriceRow(const ui::FlexGrid &flex);
     static QString negativePriceMessage(const QString &caption);
+    // Why a price box refuses `text` typed into it, naming the box: no
+    // number, or more decimals than a price keeps (four, as every bill:
+    // "进价“12.1234567”的小数太多：最多4位小数！"); empty when it is taken, or
+    // empty.
+    static QString priceRefusal(const QString &caption, const QString &text);
+    // Why a text box of `length` characters refuses `text` ("“名称”太长：最多
+    // 255个字，现在是300个字！"); empty when it fits or has no length.
+    static QString textRefusal(const QString &caption, const QString &text, int length);
     // The refusal of a style number another product holds, naming that
     // product ("禁止货号重复！" and its code and name); empty when free.
     static QString styleNumberTaken(db::Connection &cn, const QString &styleNumber, int selfId);
+    // The refusal of a code another product holds in other letter case
+    // ("a001" beside "A001"), naming that product; empty when none does.
+    // Codes, like style numbers, are told apart without case.
+    static QString codeTakenInOtherCase(db::Connection &cn, const QString &code, int selfId);
 
 signals:
     void AskDuplicate(const QString &strMsg, short &ingAnswer);

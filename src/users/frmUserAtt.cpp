@@ -155,7 +155,8 @@ void frmUserAtt::cmdOK_Click()
         resetForNext();
     } catch (const Error &e) {
         ui::showError(e);
-        if (e.number() == refusal::DuplicateName) txtUserName->SetFocus();
+        if (e.number() == refusal::DuplicateName || e.number() == refusal::NameTooLong) txtUserName->SetFocus();
+        if (e.number() == refusal::DutyTooLong) txtDuty->SetFocus();
     }
 }
 

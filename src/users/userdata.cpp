@@ -1,5 +1,6 @@
 #include "users/userdata.h"
 
+#include "common/columnlimits.h"
 #include "common/context.h"
 #include "core/error.h"
 #include "db/connection.h"
@@ -108,6 +109,20 @@ int saveUser(const QString &connString, int callerId, const UserEdit &user)
 {
     const QString name = user.userName.trimmed();
     if (name.isEmpty()) refuse(msg::NameEmpty);
+    // Never cut by the server, nor refused in its words: the card's box is named.
+    const struct {
+        const char *column, *caption;
+        QString value;
+        qint64 number;
+    } texts[] = {{"FUserName", "操作员", name, refusal::NameTooLong}, {"FDuty", "职务", user.duty, refusal::DutyTooLong}};
+    for (const auto &t : texts) {
+        try {
+            common::refuseBadValues(QStringLiteral("t_User"),
+                                    {{QLatin1String(t.column), t.value, QString::fromUtf8(t.caption)}});
+        } catch (const Error &e) {
+            throw Error(t.number, e.description());
+        }
+    }
     int id = user.userId;
     inTransaction(connString, [&](db::Connection &cn) {
         const QSet<int> managers = lockManagers(cn);

@@ -30,6 +30,9 @@ namespace refusal {
 inline constexpr qint64 DuplicateName = 1010;
 inline constexpr qint64 LastManager = 1011;
 inline constexpr qint64 DeleteSelf = 1012;
+// A name or duty longer than its column holds, refused naming its box.
+inline constexpr qint64 NameTooLong = 1013;
+inline constexpr qint64 DutyTooLong = 1014;
 }  // namespace refusal
 
 struct UserRow {

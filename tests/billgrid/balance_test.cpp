@@ -3,6 +3,7 @@
 // the totals row, the whole-bill discount and the balance after the bill.
 
 #include "griddata_fixture.h"
+#include "archive_garment/components.h"
 #include "billgrid/frmItemDetail_SelColor.h"
 #include "keyboard.h"
 #include "modal.h"
@@ -430,6 +431,106 @@ TEST_F(GridData, FreeColourEntryTypesItsColours)
     EXPECT_EQ(zqtest::scalar(*cn, QStringLiteral("select count(*) from t_Color where FItemID = ?"), {item}).toInt(), 1);
 }
 
+// The colour archive's picker as 添加色号 opens it: it hands back the
+// colour it was set to.
+class ColourPicker : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool Isok READ Isok)
+    Q_PROPERTY(QString ItemName READ ItemName)
+    Q_PROPERTY(int ItemID READ ItemID)
+public:
+    static inline QString name;
+    static inline int id = 0;
+    Q_INVOKABLE void ShowItem(int, const QString &, bool, int) {}
+    bool Isok() const { return id != 0; }
+    QString ItemName() const { return name; }
+    int ItemID() const { return id; }
+};
+
+// 添加色号 in a bill's colour window gives a product without sizes a colour
+// in the same save as its stock: the first colour takes the stock held in
+// no colour (and the matrix's row without one), so the next sale in no
+// colour meets it there, one cell; a colour beside stock held in none next
+// to colours already given is refused naming that stock, nothing added.
+TEST_F(GridData, AColourAddedInABillTakesTheStockHeldInNone)
+{
+    const int store = addStore(QStringLiteral("总仓"));
+    const int white = zqtest::scalar(*cn, QStringLiteral("select zq_NewItemID()")).toInt();
+    cn->Execute(QStringLiteral("insert into t_Item (FItemID, FItemClassID, FNumber, FName, FParentID, FDetail) "
+                               "values (?, 21, '01', '白', 0, 1)"),
+                {white});
+    cn->Execute(QStringLiteral("insert into t_colorlist (FItemID, FNumber, FName) values (?, '01', '白')"), {white});
+    zq::com::Registry::instance().add(QStringLiteral("ZqItem_Ikpo.ViewItem"), [] { return new ColourPicker; });
+    ColourPicker::name = QStringLiteral("白");
+    ColourPicker::id = white;
+    const auto cells = [&](int item) {
+        return zqtest::column(*cn, QStringLiteral("select coalesce(FColor, '') || ' ' || trim_scale(sum(FQty)) "
+                                                  "from zq_StockAt(current_date, null, ?) group by FColor order by 1"),
+                              {item});
+    };
+    struct Case {
+        const char *productNo;
+        QStringList colours;    // the product's before
+        QStringList matrix;     // the window's colour rows after 添加色号
+        QStringList stockRow;   // the stock grid's first row after it
+        QStringList cells;      // the books after it
+        const char *refusal;    // part of the message, empty when none
+    };
+    const Case cases[] = {
+        {"P1", {}, {"白"}, {"白", "5"}, {"白 5"}, ""},
+        {"P2", {"红", "蓝"}, {"红", "蓝"}, {"", "5"}, {" 5"}, "总仓：无颜色 5"},
+    };
+    int billId = 30, first = 0;
+    for (const Case &c : cases) {
+        const int item = addProduct(QLatin1String(c.productNo), QStringLiteral("10"));
+        if (!first) first = item;
+        for (const QString &colour : c.colours)
+            cn->Execute(QStringLiteral("insert into t_Color (FItemID, FColor) values (?, ?)"), {item, colour});
+        addBill(++billId, 112, store, item, {{"", 0, 5}});
+        ASSERT_EQ(cells(item), QStringList{QStringLiteral(" 5")});
+        makeBill(112);
+        bill->setStockName(QStringLiteral("总仓"));
+        typeProductNo(1, QLatin1String(c.productNo));
+        grid()->Select(1, col("FQty"));
+        QStringList matrix, stockRow;
+        zq::ui::MsgBoxHook::clear();
+        zqtest::whenModal<zq::billgrid::frmItemDetail_SelColor>([&](zq::billgrid::frmItemDetail_SelColor *d) {
+            d->AddColor();
+            zq::ui::FlexGrid *m = d->matrix();
+            for (int r = 1; r < m->Rows() - 1; ++r) matrix << m->TextMatrix(r, 0);
+            stockRow << d->stockGrid()->TextMatrix(1, 0) << d->stockGrid()->TextMatrix(1, 1);
+            typeCell(m, 1, 1, QStringLiteral("1"));
+            d->SaveDetail();
+        });
+        bill->ShowColorSizeDialog();
+        EXPECT_EQ(matrix, c.matrix) << c.productNo;
+        EXPECT_EQ(stockRow, c.stockRow) << c.productNo;
+        EXPECT_EQ(cells(item), c.cells) << c.productNo;
+        if (*c.refusal) {
+            EXPECT_TRUE(zq::ui::MsgBoxHook::last().prompt.contains(QString::fromUtf8(c.refusal)))
+                << zq::ui::MsgBoxHook::last().prompt.toStdString();
+        } else {
+            EXPECT_TRUE(zq::ui::MsgBoxHook::messages().isEmpty()) << zq::ui::MsgBoxHook::last().prompt.toStdString();
+        }
+        QStringList colours = c.colours;
+        if (!*c.refusal) colours << QStringLiteral("白");
+        EXPECT_EQ(zqtest::column(*cn, QStringLiteral("select FColor from t_Color where FItemID = ? order by FColor"),
+                                 {item}),
+                  colours)
+            << c.productNo;
+        auto detail = bill->GetBillDetail();
+        ASSERT_EQ(detail->RecordCount(), 1);
+        detail->MoveFirst();
+        EXPECT_EQ(detail->value("FColor").toString(), c.matrix.first()) << c.productNo;
+    }
+    // The till's sale of P1 in no colour meets the stock in its one cell.
+    addBill(++billId, 99, store, first, {{"", 0, 1}});
+    EXPECT_EQ(cells(first), QStringList{QStringLiteral("白 4")});
+    zq::garment::registerGarmentComponents();
+}
+
 }  // namespace
 
 }  // namespace billgridtest
+
+#include "balance_test.moc"

@@ -26,8 +26,12 @@
 #include "ui/msgbox.h"
 #include "ui/supertextbox.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QWindow>
 #include <QLabel>
 #include <QRadioButton>
 #include <QTimer>
@@ -698,6 +702,61 @@ TEST_F(DataMoveTest, WindowRunsAndKeepsItsBoxes)
     frmImportBill again;
     EXPECT_EQ(again.txtUser[1]->text(), QStringLiteral("u1"));
     EXPECT_EQ(again.txtPwd[0]->text(), QStringLiteral("秘密;0"));
+}
+
+// A mistyped server: entering its account box says once that it cannot be
+// reached, what was typed in the box meanwhile stays there, and the server
+// box takes the focus to be corrected; entering the box again asks nothing
+// of the same server, and the corrected server lists its sets under what
+// was typed. A run against it says so once too.
+TEST_F(DataMoveTest, AnUnreachableServerIsToldOnceAndCorrected)
+{
+    frmImportBill w;
+    w.txtServer[0]->setText(QStringLiteral(".0.0.1:56873"));
+    w.txtAccount[0]->setText(QString());
+    w.show();
+    QApplication::setActiveWindow(&w);
+    w.activateWindow();
+    QCoreApplication::processEvents();
+    MsgBoxHook::clear();
+    // The clerk types the set's name while the box asks the server: the
+    // window system hands the keys to whatever has the focus then.
+    const QString typed = from.account;
+    for (const QChar ch : typed) {
+        QCoreApplication::postEvent(w.windowHandle(), new QKeyEvent(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch)));
+        QCoreApplication::postEvent(w.windowHandle(), new QKeyEvent(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(ch)));
+    }
+    w.txtAccount[0]->SetFocus();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(MsgBoxHook::messages().size(), 1);
+    EXPECT_TRUE(MsgBoxHook::last().prompt.contains(QStringLiteral("“.0.0.1:56873”"))) << MsgBoxHook::last().prompt.toStdString();
+    EXPECT_EQ(w.txtAccount[0]->text(), typed);
+    EXPECT_EQ(w.txtServer[0]->text(), QStringLiteral(".0.0.1:56873"));
+    EXPECT_EQ(QApplication::focusWidget(), w.txtServer[0]->editor());
+    // Back into the box, as after the message closes: nothing asked again.
+    for (int i = 0; i < 3; ++i) {
+        w.txtUser[0]->SetFocus();
+        w.txtAccount[0]->SetFocus();
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(MsgBoxHook::messages().size(), 1);
+
+    w.txtServer[0]->setText(localServer());
+    w.txtUser[0]->SetFocus();
+    w.txtAccount[0]->SetFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(MsgBoxHook::messages().size(), 1);
+    EXPECT_TRUE(w.txtAccount[0]->listItems().contains(from.account));
+    EXPECT_EQ(w.txtAccount[0]->text(), typed);
+
+    w.txtServer[1]->setText(QStringLiteral(".0.0.1:56873"));
+    w.txtAccount[1]->setText(to.account);
+    MsgBoxHook::clear();
+    w.cmdOK_Click();
+    ASSERT_EQ(MsgBoxHook::messages().size(), 1);
+    EXPECT_TRUE(MsgBoxHook::last().prompt.contains(QStringLiteral("“.0.0.1:56873”"))) << MsgBoxHook::last().prompt.toStdString();
+    EXPECT_TRUE(w.isVisible());
+    w.close();
 }
 
 // Asked for help on a console, the tool says what it does and ends,

@@ -272,6 +272,108 @@ TEST_F(ProductCard, SaveRefusesNegativePricesAndNamesTheStyleHolder)
     EXPECT_EQ(productCodes(), QStringList({"01.02.001"}));
 }
 
+// A price box keeps what a bill keeps, four decimals: more, or no number,
+// are refused as the box is left, naming it, the editor keeping what was
+// typed to be mended, and the save is refused while it does; nothing is
+// stored, nothing rounded. Mended, the price is stored as typed. The store
+// itself refuses what its column cannot keep, whoever hands it the grid.
+TEST_F(ProductCard, APriceWithMorePlacesThanABillKeepsIsRefusedNamingItsBox)
+{
+    const struct {
+        const char *field, *typed, *refusal;
+    } cases[] = {
+        {"FPurPrice", "12.1234567", "进价“12.1234567”的小数太多：最多4位小数！"},
+        {"FRetailPrice_1", "99.12345", "零售价“99.12345”的小数太多：最多4位小数！"},
+        {"FPurPrice", "12a", "进价“12a”不是数字！"},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        frmItem card;
+        card.init(0, shirts, QStringLiteral("01.02"), products::EditForAdd, {});
+        card.prepare();
+        const QString code = QStringLiteral("01.02.%1").arg(++n, 3, 10, QLatin1Char('0'));
+        card.typeInto(card.rowOf("FNumber"), code);
+        card.typeInto(card.rowOf("FName"), QStringLiteral("新款"));
+        const int row = card.rowOf(QLatin1String(c.field));
+        ASSERT_GT(row, 0) << c.field;
+        zq::ui::FlexGrid *g = card.fieldGrid();
+        MsgBoxHook::clear();
+        ASSERT_TRUE(card.typeInto(row, QLatin1String(c.typed)));
+        EXPECT_EQ(MsgBoxHook::last().prompt, QString::fromUtf8(c.refusal));
+        EXPECT_TRUE(g->isEditing() && g->Row() == row) << c.field;
+        EXPECT_EQ(g->EditText(), QLatin1String(c.typed));
+        EXPECT_FALSE(card.SaveProduct());
+        EXPECT_EQ(productCodes(), QStringList());
+        g->setEditText(QStringLiteral("12.1234"));
+        EXPECT_TRUE(g->FinishEditing());
+        ASSERT_TRUE(card.SaveProduct());
+        EXPECT_EQ(scalar(QStringLiteral("select trim_scale(%1)::text from t_ICItem where FNumber = ?").arg(QLatin1String(c.field)),
+                         {code}).toString(),
+                  QStringLiteral("12.1234"));
+        cn->Execute(QStringLiteral("delete from t_ICItem; delete from t_Item where FItemClassID = 4 and FDetail = 1"));
+    }
+    auto g = grid(QStringLiteral("01.02.050"), QStringLiteral("乙"), {}, QStringLiteral("9.1234567"));
+    int id = 0;
+    QString description;
+    EXPECT_EQ(errorNumberOf([&] { store->AddItem(*g, id); }, &description), err::DataLayer);
+    EXPECT_TRUE(description.contains(QStringLiteral("“9.1234567”的小数太多：最多6位小数！"))) << description.toStdString();
+    EXPECT_EQ(productCodes(), QStringList());
+}
+
+// Texts and codes are kept as typed or refused naming their box: a name
+// longer than its field is refused as it is left and as it is typed, never
+// cut; a code another product holds in other letters is refused naming that
+// product, by the card and by the store; after a save the next code is
+// proposed only where counting on means something.
+TEST_F(ProductCard, TextsAndCodesAreRefusedNamingTheirBoxNeverCutOrGuessed)
+{
+    frmItem card;
+    card.init(0, shirts, QStringLiteral("01.02"), products::EditForAdd, {});
+    card.prepare();
+    card.show();
+    zq::ui::FlexGrid *g = card.fieldGrid();
+    const int name = card.rowOf("FName"), code = card.rowOf("FNumber");
+    MsgBoxHook::clear();
+    ASSERT_TRUE(card.typeInto(name, QString(300, QChar(0x886B))));
+    EXPECT_EQ(MsgBoxHook::last().prompt, QStringLiteral("“名称”太长：最多255个字，现在是300个字！"));
+    EXPECT_TRUE(g->isEditing() && g->Row() == name);
+    EXPECT_FALSE(card.SaveProduct());
+    EXPECT_EQ(productCodes(), QStringList());
+    g->setEditText(QString(255, QChar(0x886B)));
+    MsgBoxHook::clear();
+    zqtest::typeIntoGrid(g, QStringLiteral("x"));
+    EXPECT_EQ(MsgBoxHook::last().prompt, QStringLiteral("“名称”太长：最多255个字！"));
+    EXPECT_EQ(g->EditText().size(), 255);
+    g->setEditText(QStringLiteral("新款"));
+    ASSERT_TRUE(g->FinishEditing());
+
+    add(QStringLiteral("01.02.A001"), QStringLiteral("白衬衫"));
+    const QString taken = QStringLiteral("禁止代码重复！代码“01.02.a001”已是商品“01.02.A001 白衬衫”的代码（代码不分大小写）。");
+    card.typeInto(code, QStringLiteral("01.02.a001"));
+    MsgBoxHook::clear();
+    EXPECT_FALSE(card.SaveProduct());
+    EXPECT_EQ(MsgBoxHook::last().prompt, taken);
+    EXPECT_EQ(g->Row(), code);
+    auto other = grid(QStringLiteral("01.02.a001"), QStringLiteral("新款"));
+    int id = 0;
+    QString description;
+    EXPECT_EQ(errorNumberOf([&] { store->AddItem(*other, id); }, &description), err::DataLayer);
+    EXPECT_EQ(description, taken);
+    EXPECT_EQ(productCodes(), QStringList({"01.02.A001"}));
+
+    const struct {
+        const char *saved, *proposed;
+    } proposals[] = {{"01.02.G7%", ""}, {"01.02.G7", "01.02.G8"}, {"01.02.A9", ""}, {"01.02.0009", "01.02.0010"}};
+    for (const auto &p : proposals) {
+        if (g->isEditing()) g->FinishEditing(true);
+        card.typeInto(code, QLatin1String(p.saved));
+        card.typeInto(name, QStringLiteral("新款"));
+        MsgBoxHook::clear();
+        ASSERT_TRUE(card.SaveProduct()) << p.saved << " " << MsgBoxHook::last().prompt.toStdString();
+        EXPECT_EQ(card.shownOf("FNumber"), QLatin1String(p.proposed)) << p.saved;
+    }
+}
+
 // A code holds what was typed or is refused naming 代码: a typed quote is
 // refused as it is typed, a pasted one at the save; nothing is written.
 TEST_F(ProductCard, AQuoteInTheCodeIsRefusedNamingTheField)

@@ -136,15 +136,17 @@ TEST_F(ProductList, ShowsTheCategorysProductsByTheLayout)
     }
 
     // Purchase prices are read only for a user who may see them: after a
-    // change to a clerk the open list's price column comes back empty.
-    cn->Execute(QStringLiteral("update t_ICItem set FPurPrice = 77, FCifPrice = 78"));
+    // change to a clerk the open list's price column comes back empty. A
+    // price shows the four decimals a bill keeps it to.
+    cn->Execute(QStringLiteral("update t_ICItem set FPurPrice = case when FNumber = '01.02.001' then 77.1234 else 77 end, "
+                               "FCifPrice = 78"));
     cn->Execute(QStringLiteral("delete from t_Grant where FUserID = 2"));
     products::SetUserID(Manager);
     {
         frmItemList w;
         w.Form_Load();
         ASSERT_TRUE(w.ItemGroup->SelectGroup(shirts));
-        EXPECT_EQ(cells(w, "FPurPrice"), QStringList({"77.00", "77.00"}));
+        EXPECT_EQ(cells(w, "FPurPrice"), QStringList({"77.1234", "77.00"}));
         products::SetUserID(Clerk);
         w.FillProductList(0);
         EXPECT_EQ(cells(w, "FPurPrice"), QStringList({"", ""}));

@@ -54,10 +54,22 @@ TEST_F(ProductData, TakenCodeShiftsTheRunOrNothing)
     EXPECT_FALSE(store->AddItem(*g, id));
     EXPECT_EQ(productCodes(), QStringList({"01.02.001", "01.02.002"}));
 
-    // A style number too long for its column fails the insert after the shift.
+    // A style number too long for its column is refused naming it before
+    // anything is asked or shifted, never cut.
     answerYes = true;
     auto bad = grid(QStringLiteral("01.02.001"), QStringLiteral("新"), QString(81, QLatin1Char('X')));
-    EXPECT_EQ(errorNumberOf([&] { store->AddItem(*bad, id); }), err::DataLayer);
+    QString description;
+    EXPECT_EQ(errorNumberOf([&] { store->AddItem(*bad, id); }, &description), err::DataLayer);
+    EXPECT_TRUE(description.contains(QStringLiteral("太长：最多80个字，现在是81个字！"))) << description.toStdString();
+    EXPECT_EQ(asked.size(), 1);
+
+    // The server refusing the product's row fails the insert after the shift.
+    cn->Execute(QStringLiteral("create function refuse_bad() returns trigger language plpgsql as $$ "
+                               "begin raise exception 'refused'; end $$"));
+    cn->Execute(QStringLiteral("create trigger refuse_bad before insert on t_ICItem for each row "
+                               "when (new.FName = '坏') execute function refuse_bad()"));
+    auto failing = grid(QStringLiteral("01.02.001"), QStringLiteral("坏"));
+    EXPECT_EQ(errorNumberOf([&] { store->AddItem(*failing, id); }), err::DataLayer);
     EXPECT_EQ(productCodes(), QStringList({"01.02.001", "01.02.002"}));
     EXPECT_EQ(column("select FNumber from t_Item where FItemClassID = 4 and FDetail = 1 order by FNumber"),
               QStringList({"01.02.001", "01.02.002"}));

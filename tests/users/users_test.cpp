@@ -292,6 +292,34 @@ TEST_F(UsersTest, ManagerAddsAndChangesUsers)
     EXPECT_EQ(list->Rows(), 5);
 }
 
+// A name or duty longer than its column holds is refused naming its box,
+// which takes the focus; nothing is cut or stored.
+TEST_F(UsersTest, ATooLongNameIsRefusedNamingItsBox)
+{
+    auto w = open(1);
+    const struct {
+        const char *box;
+        QString name, duty;
+        const char *refusal;
+    } cases[] = {
+        {"txtUserName", QString(300, QChar(0x957F)), QStringLiteral("店员"), "“操作员”太长：最多50个字，现在是300个字！"},
+        {"txtDuty", QStringLiteral("王五"), QString(51, QLatin1Char('d')), "“职务”太长：最多50个字，现在是51个字！"},
+    };
+    const int before = scalar("select count(*) from t_User");
+    for (const auto &c : cases) {
+        withCard(*w, [&] { tool(*w, "newuser"); }, [&](frmUserAtt &card) {
+            QApplication::setActiveWindow(&card);
+            type(card, "txtUserName", c.name);
+            type(card, "txtDuty", c.duty);
+            save(card);
+            EXPECT_EQ(lastPrompt(), QString::fromUtf8(c.refusal));
+            EXPECT_EQ(QApplication::focusWidget(), card.findChild<SuperTextbox *>(QLatin1String(c.box))->editor()) << c.box;
+            EXPECT_EQ(shown(card, "txtUserName"), c.name);
+        });
+    }
+    EXPECT_EQ(scalar("select count(*) from t_User"), before);
+}
+
 // The list shows its captions and values whole, as loaded and after the
 // card added a user with longer texts.
 TEST_F(UsersTest, UserListShowsCaptionsAndValuesWhole)

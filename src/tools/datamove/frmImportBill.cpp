@@ -14,9 +14,11 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QVBoxLayout>
 
 namespace zq::datamove {
@@ -46,7 +48,7 @@ frmImportBill::frmImportBill(QWidget *parent) : QWidget(parent, Qt::Window | Qt:
         txtAccount[i]->setObjectName(QStringLiteral("txtAccount_%1").arg(i));
         for (auto *w : {txtServer[i], txtUser[i], txtPwd[i], txtAccount[i]}) box->addWidget(w);
         left->addWidget(Frame1[i]);
-        connect(txtAccount[i], &ui::SuperTextbox::GotFocus, this, [this, i] { refillAccounts(i); });
+        connect(txtAccount[i], &ui::SuperTextbox::GotFocus, this, [this, i] { accountBoxEntered(i); });
     }
     txtItem = new QLabel(QStringLiteral("Brivane软件>>>"), this);
     txtItem->setObjectName(QStringLiteral("txtItem"));
@@ -130,15 +132,34 @@ Side frmImportBill::side(int index) const
     return {txtServer[index]->text(), txtUser[index]->text(), txtPwd[index]->text(), txtAccount[index]->text()};
 }
 
-void frmImportBill::refillAccounts(int index)
+bool frmImportBill::refillAccounts(int index)
 {
+    if (m_listing) return false;
+    const Side s = side(index);
+    m_listedFor[index] = QStringList{s.server, s.user, s.password};
+    const QScopedValueRollback listing(m_listing, true);
     try {
-        const QStringList names = accountNames(side(index));
+        const QStringList names = accountNames(s);
         txtAccount[index]->Clear();
         for (const QString &name : names) txtAccount[index]->AddItem(name);
+        return true;
     } catch (const Error &e) {
+        // Keys typed while the server was asked go where they were typed,
+        // into the account box, before the message and the server box take
+        // the focus.
+        QCoreApplication::processEvents();
         ui::MsgBox(e.description(), ui::mb::Information);
+        txtServer[index]->SetFocus();
+        txtServer[index]->editor()->selectAll();
+        return false;
     }
+}
+
+void frmImportBill::accountBoxEntered(int index)
+{
+    const Side s = side(index);
+    if (m_listedFor[index] == QStringList{s.server, s.user, s.password}) return;
+    refillAccounts(index);
 }
 
 void frmImportBill::setRunning(bool running)

@@ -47,8 +47,13 @@ public:
 
     // A click on the start button: the look-ups, the run, its end.
     void cmdOK_Click();
-    // The account list of side `index` from its server's zq_DbList.
-    void refillAccounts(int index);
+    // The account list of side `index` from its server's zq_DbList; what
+    // the account box holds stays. A server that cannot be reached is said
+    // once, and the focus goes to its server box to be corrected; false then.
+    bool refillAccounts(int index);
+    // Entering an account box lists the sets once for each server and login
+    // typed, never again for one that could not be reached.
+    void accountBoxEntered(int index);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -59,6 +64,9 @@ private:
 
     bool m_running = false;
     bool m_saved = false;
+    bool m_listing = false;
+    // The server, login and password each side's list was last asked for.
+    QStringList m_listedFor[2];
 };
 
 }  // namespace zq::datamove
