@@ -84,13 +84,11 @@ with m as (
                    when s.side = 'I' then h.FInStockID else h.FOutStockID end is not null) l
 )
 , y as (
-  -- A purchase or return line under its bill's supplier, the rest under
-  -- the card's, which also holds the closing stock (the rows of e).
-  select case when m.r and m.k in (112, 114) and m.en >= 0 then coalesce(bs.FItemID, i.FSupplierID)
-              else i.FSupplierID end as sup, i.FSupplierID as card, m.*
+  -- Every line under the card's supplier, who also holds the closing stock
+  -- (the rows of e).
+  select i.FSupplierID as sup, i.FSupplierID as card, m.*
   from m join t_ICItem i on i.FItemID = m.it
   join t_Supplier sp on sp.FItemID = i.FSupplierID
-  left join t_Supplier bs on bs.FItemID = m.org
 )
 select x.s, x.it,
   sum(case when not x.e and x.d < '2026-03-01' then x.sq else 0 end), sum(case when not x.e and x.d < '2026-03-01' then x.sv else 0 end),

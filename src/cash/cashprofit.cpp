@@ -127,6 +127,7 @@ frmRp_Syb::frmRp_Syb(const CashContext &ctx, QWidget *parent)
     : CashReportWindow(ctx, {"frmRp_Syb", "", "营业利润表", 420, false, 0}, parent)
 {
     addStandardTools();
+    setFrameOptions({.costsSummed = true, .costRight = QStringLiteral("188")});
     auto *labels = new QGridLayout(panel());
     lblTitle = addLargeTitle();
     lblDate = addLabel("lblDate", QStringLiteral("报表日期："));

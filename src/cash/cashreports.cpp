@@ -463,7 +463,8 @@ frmRp_AcctMxb *frmRp_Bal::drillDown()
     // Without a valid first day of the open month the journal asks for its
     // criteria.
     const QDate first(m_ctx.curYear, m_ctx.curPeriod, 1);
-    w->Init_ShowMxb(first, QDate::currentDate(), Flex->TextMatrix(row, col("FNumber")),
+    const reportframe::DateRange range = reportframe::openMonthRange(m_ctx.curYear, m_ctx.curPeriod);
+    w->Init_ShowMxb(range.from, range.to, Flex->TextMatrix(row, col("FNumber")),
                     Flex->TextMatrix(row, col("FName")),
                     first.isValid() ? Flex->TextMatrix(row, col("FItemID")).toInt() : 0);
     return w;

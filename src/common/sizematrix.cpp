@@ -89,6 +89,8 @@ public:
                     closeRow();
                     if (itemRows >= subtotalFromRows()) subtotal(false);
                 }
+                // Each item's rows are cut to add up to its own sum.
+                if (o.subtotals != Subtotals::None) running = {};
                 started = true;
                 itemRows = 1;
                 item = r.item;
@@ -183,6 +185,7 @@ private:
     // The row's sums go into its item's and the total's once it is whole.
     void closeRow()
     {
+        exactTotal.add(rowSums);
         if (o.rowsAddUp) cutToCents(rowSums);
         writeSums(g.Rows() - 1, rowSums);
         itemSums.add(rowSums);
@@ -191,8 +194,8 @@ private:
     }
 
     // A row's amounts in cents: the running sum up to it rounded less the
-    // running sum before it rounded, so the rows add up to the rounded
-    // exact total and each subtotal is the sum of its rows.
+    // running sum before it rounded, so an item's rows add up to its exact
+    // sum rounded (or, without subtotals, all rows to the total's).
     void cutToCents(Sums &s)
     {
         auto cut = [](Currency &v, Currency &run) {
@@ -228,6 +231,13 @@ private:
 
     void totalRow()
     {
+        // The rows' amounts were cut item by item: the total is the exact
+        // sum's, as other reports show it, not the sum of the cut rows.
+        if (o.rowsAddUp) {
+            total.amount = exactTotal.amount;
+            total.retail = exactTotal.retail;
+            total.more = exactTotal.more;
+        }
         g.setRows(g.Rows() + 1);
         const int at = g.Rows() - 1;
         const int captionCol = o.totalCaptionKey ? g.ColIndex(QString::fromLatin1(o.totalCaptionKey)) : 0;
@@ -263,7 +273,8 @@ private:
     int headerRow = 0;
     int itemRows = 0;
     Sums rowSums, itemSums, total;
-    Sums running;   // the exact sums of the rows so far (MatrixOptions::rowsAddUp)
+    Sums running;   // the exact sums of the item's rows so far (MatrixOptions::rowsAddUp)
+    Sums exactTotal;   // the rows' sums before any cut
     QMap<int, Currency> itemSizes;
 };
 

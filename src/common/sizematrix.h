@@ -154,9 +154,11 @@ struct MatrixOptions {
     TotalRow total = TotalRow::UnlessZero;
     const char *qtyKey = "FQty";            // the row's quantity; the size scan ends left of it
     const char *givenQtyKey = nullptr;      // the quantity given, not sold, where the grid has its column
-    // Rows show their amounts cut to cents so that they add up to the total
-    // of the exact figures, rounded; each subtotal is the sum of its rows as
-    // shown. A row may then show a cent off its own figure rounded.
+    // Rows show their amounts cut to cents so that they add up to the exact
+    // figures rounded: an item's rows to its own sum rounded (its subtotal,
+    // the figure every other report shows for it) where items have
+    // subtotals, else to the total's. The total is the exact sum rounded. A
+    // row may then show a cent off its own figure rounded.
     bool rowsAddUp = false;
     const char *totalCaptionKey = nullptr;  // where "合计" goes; the first column when null
     bool showRetail = true;                 // false: the FRetailAmount cells stay empty (no right to see them)

@@ -3,12 +3,12 @@
 namespace zq::database {
 
 // The supplier reports' procedures: stock, purchases and sales of the goods
-// bought from each supplier. A product's stock, sales and other movements
-// belong to the supplier its card names (t_ICItem.FSupplierID); its
-// purchases and returns to the supplier each bill names, so a receipt from
-// another supplier (which rewrites the card) never carries the month's
-// earlier purchases with it. Products without a card supplier belong to
-// none and are left out. Stock and its movements come from the stock engine
+// of each supplier. A product and every movement of it, purchases and
+// returns from another supplier too, belong to the supplier its card names
+// (t_ICItem.FSupplierID), so each product's row adds up on its own (the
+// stock bought from one supplier and sold from the same shelf cannot be
+// told apart). Products without a card supplier belong to none and are left
+// out. Stock and its movements come from the stock engine
 // alone; a user bound to a store counts that store only; without right 702
 // every amount is null.
 // The two that read the engine's legs themselves are planned for their
@@ -20,16 +20,13 @@ Group groupPurReportSupplier()
     Group g;
     g.name = QStringLiteral("purreport_supplier");
     g.functions = {
-        // Per supplier and product with anything to show: the stock at the
-        // end of the day before p_FromDate, the range's movements by kind,
-        // the stock at the end of p_ToDate. Null arrays: every supplier,
-        // every product. Kinds and signs are the engine's (the exchange's
-        // kinds under the local ones). The card's supplier's row carries the
-        // stock and every movement but the purchases and returns whose bills
-        // name another supplier, which are rows of those suppliers; a
-        // product's rows together balance: opening + purchases - returns +
-        // other receipts - sales - other issues = closing, in quantity and
-        // (with the adjustments) in amount.
+        // Per card supplier and product with anything to show: the stock at
+        // the end of the day before p_FromDate, the range's movements by
+        // kind, the stock at the end of p_ToDate. Null arrays: every
+        // supplier, every product. Kinds and signs are the engine's (the
+        // exchange's kinds under the local ones). Each row balances: opening
+        // + purchases - returns + other receipts - sales - other issues =
+        // closing, in quantity and (with the adjustments) in amount.
         QString::fromUtf8(R"SQL(
 create or replace function rp_supjxchzb(p_FromDate date, p_ToDate date, p_SupplierIDs integer[],
     p_ItemIDs integer[], p_UserID integer)
@@ -97,37 +94,14 @@ begin
       sum(case when l.FSide = 'O' and l.kind <> 99 then -l.v else 0 end) as qtOutA
     from legs l
     group by l.FItemID
-  ), other as (
-    -- The range's purchases and returns whose bill names another of the
-    -- set's suppliers than the product's card, as the engine's legs count
-    -- them (the line's quantity and amount, the header's store): that
-    -- supplier's, and out of the card's row.
-    select e.FItemID as it, h.FOrgaID as sup,
-      sum(case when h.FTranType in (112, 12) then coalesce(e.FQty, 0) else 0 end) as inQ,
-      sum(case when h.FTranType in (112, 12) then coalesce(e.FAmount, 0) else 0 end) as inA,
-      sum(case when h.FTranType in (114, 14) then coalesce(e.FQty, 0) else 0 end) as rtnQ,
-      sum(case when h.FTranType in (114, 14) then coalesce(e.FAmount, 0) else 0 end) as rtnA
-    from ICStockBill h
-    join ICStockBillEntry e on e.FInterID = h.FInterID
-    join t_ICItem i on i.FItemID = e.FItemID
-    join t_Supplier bs on bs.FItemID = h.FOrgaID
-    where h.FTranType in (112, 114, 12, 14) and coalesce(h.FDeleted, 0) = 0
-      and h.FDate between p_FromDate and p_ToDate and coalesce(e.FEntryID, 0) >= 0
-      and (p_ItemIDs is null or i.FItemID = any(p_ItemIDs))
-      and h.FOrgaID <> i.FSupplierID and h.FInStockID is not null and (v_store is null or h.FInStockID = v_store)
-    group by 1, 2
-  ), moved as (
-    select o.it, sum(o.inQ) as inQ, sum(o.inA) as inA, sum(o.rtnQ) as rtnQ, sum(o.rtnA) as rtnA
-    from other o group by o.it
   )
   -- The legs are read once (mv in one place), so the engine's aggregate
   -- keeps its parallel plan.
   select r.* from (
   select i.card, s.FNumber::varchar as supNo, s.FName::varchar, i.it, i.num, i.name, i.styleNo, i.unit, i.retail,
          coalesce(beg.q, 0), case when v_amounts then coalesce(beg.a, 0) end,
-         coalesce(mv.inQ, 0) - coalesce(mo.inQ, 0), case when v_amounts then coalesce(mv.inA, 0) - coalesce(mo.inA, 0) end,
-         coalesce(mv.rtnQ, 0) - coalesce(mo.rtnQ, 0),
-         case when v_amounts then coalesce(mv.rtnA, 0) - coalesce(mo.rtnA, 0) end,
+         coalesce(mv.inQ, 0), case when v_amounts then coalesce(mv.inA, 0) end,
+         coalesce(mv.rtnQ, 0), case when v_amounts then coalesce(mv.rtnA, 0) end,
          case when v_amounts then coalesce(mv.tjA, 0) + coalesce(fin.sh, 0) - coalesce(beg.sh, 0) end,
          coalesce(mv.qtInQ, 0), case when v_amounts then coalesce(mv.qtInA, 0) end,
          coalesce(mv.outQ, 0), case when v_amounts then coalesce(mv.saleA, 0) end,
@@ -144,21 +118,8 @@ begin
   left join beg on beg.it = i.it
   left join mv on mv.it = i.it
   left join fin on fin.it = i.it
-  left join moved mo on mo.it = i.it
   where (beg.it is not null or mv.it is not null or fin.it is not null)
     and (p_SupplierIDs is null or i.card = any(p_SupplierIDs))
-  union all
-  select o.sup, s.FNumber::varchar, s.FName::varchar, i.it, i.num, i.name, i.styleNo, i.unit, i.retail,
-         0, case when v_amounts then 0 end, o.inQ, case when v_amounts then o.inA end,
-         o.rtnQ, case when v_amounts then o.rtnA end, case when v_amounts then 0 end,
-         0, case when v_amounts then 0 end, 0, case when v_amounts then 0 end, case when v_amounts then 0 end,
-         0, case when v_amounts then 0 end, 0, case when v_amounts then 0 end
-  from other o
-  join (select i.FItemID as it, i.FNumber::varchar as num, i.FName::varchar as name,
-               i.FProductNo::varchar as styleNo, i.FUnit::varchar as unit, i.FRetailPrice_1 as retail
-        from t_ICItem i join t_Supplier c on c.FItemID = i.FSupplierID) i on i.it = o.it
-  join t_Supplier s on s.FItemID = o.sup
-  where p_SupplierIDs is null or o.sup = any(p_SupplierIDs)
   ) r
   order by r.supNo, r.card, r.num, r.it;
 end $$)SQL"),
@@ -185,8 +146,8 @@ begin
 end $$)SQL"),
 
         // The purchase lines (112 and the exchange's 12 up, 114 and 14 down)
-        // under their bill's supplier and the counter sale lines under the
-        // card's, of the suppliers' products in the range, by date and
+        // and the counter sale lines under the card's supplier, as in the
+        // summary, of the suppliers' products in the range, by date and
         // bill: a purchase at its line's price and amount, a sale at its
         // takings and at the engine's value of what it took from stock; a
         // gift or goods for points with its cost and takings but no
@@ -205,7 +166,7 @@ declare
   v_amounts boolean := zq_HasRight(p_UserID, '702');
 begin
   return query
-  select s.FItemID, l.FDate, h.FBillNo::varchar, i.FNumber::varchar, i.FName::varchar, i.FProductNo::varchar,
+  select c.FItemID, l.FDate, h.FBillNo::varchar, i.FNumber::varchar, i.FName::varchar, i.FProductNo::varchar,
          i.FUnit::varchar, i.FRetailPrice_1,
          case when l.FTranType = 99 then null else l.FSign * l.FNetQty end,
          case when l.FTranType <> 99 and v_amounts then e.FPrice end,
@@ -217,11 +178,9 @@ begin
   join t_ICItem i on i.FItemID = l.FItemID
   join t_Supplier c on c.FItemID = i.FSupplierID
   join ICStockBill h on h.FInterID = l.FInterID
-  left join t_Supplier bs on l.FTranType <> 99 and bs.FItemID = h.FOrgaID
-  join t_Supplier s on s.FItemID = coalesce(bs.FItemID, c.FItemID)
   join ICStockBillEntry e on e.ctid = l.FLineTid
   where l.FTranType in (112, 114, 12, 14, 99) and l.FEntryID >= 0
-    and (p_SupplierIDs is null or s.FItemID = any(p_SupplierIDs))
+    and (p_SupplierIDs is null or c.FItemID = any(p_SupplierIDs))
     and (p_ItemIDs is null or i.FItemID = any(p_ItemIDs))
   order by l.FDate, h.FBillNo, l.FInterID, l.FEntryID, l.FLineTid;
 end $$)SQL"),

@@ -34,6 +34,10 @@ const QString jhxsName = QStringLiteral("frmRp_SupJhXsHzb");
 const QString supDialogName = QStringLiteral("frmRp_SupJxcHzb_1");
 const QString supDateTip = QStringLiteral("F7:重置日期，双击跳出日历选择");
 const QString supTotalText = QStringLiteral("合计");
+// How a product bought from several suppliers shows: one row, so that it
+// adds up on its own.
+const QString supplierRule =
+    QStringLiteral("说明：每个商品只列在商品档案的供应商下，向其他供应商的进货和退货也计入这一行。");
 // The supplier summary's range is remembered under the main program's
 // application, in the reports' date form.
 const QString jhxsApp = QStringLiteral("ZqIkpNu");
@@ -268,6 +272,12 @@ SupplierStockWindow::SupplierStockWindow(const QString &name, const QString &cap
 {
     lblTitle = addTitleLabel(caption);
     lblTitle->setObjectName(QStringLiteral("lblTitle"));
+    // Stock and sales at their costs.
+    setFrameOptions({.costsSummed = true, .costRight = QStringLiteral("702")});
+    auto *rule = new QLabel(supplierRule, this);
+    rule->setObjectName(QStringLiteral("lblRule"));
+    rule->setContentsMargins(6, 2, 6, 2);
+    body()->insertWidget(0, rule);
     ui::FlexGrid &g = *Flex;
     reportframe::layTwoRowHeader(g, m_layout.columns);
     g.setAllowUserResizing(ui::FlexGrid::ResizeColumns);

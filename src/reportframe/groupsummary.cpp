@@ -144,6 +144,8 @@ frmRp_GroupHzb::frmRp_GroupHzb(ReportModule &module, const GroupSummaryOptions &
     addTools({{"cacu", "辅助计算"}, {"exit", "关闭"}});
     FrameOptions frame;
     frame.narrowColumns = true;
+    // Its profit tool shows the costs of what was sold.
+    frame.costsSummed = m_options.profitTool;
     setFrameOptions(frame);
     auto *labels = new QGridLayout(panel());
     lblTitle = addTitleLabel(m_options.title);

@@ -9,6 +9,7 @@
 #include "settings/settings.h"
 
 #include <QComboBox>
+#include <algorithm>
 
 namespace zq::reportframe {
 
@@ -23,6 +24,21 @@ int ReportModule::profileNumber(const char *key) const
 
 int ReportModule::GetCurYear() const { return profileNumber("CurrentYear"); }
 int ReportModule::GetCurPeriod() const { return profileNumber("CurrentPeriod"); }
+
+int ReportModule::productsWaitingForCost() const
+{
+    db::Recordset rs;
+    rs.Open(QStringLiteral("select count(distinct FItemID) from t_icitem_cost_wait"), m_connString);
+    return rs.Eof() ? 0 : rs.Fields()[0].Value().toInt();
+}
+
+DateRange openMonthRange(int year, int period)
+{
+    const QDate today = QDate::currentDate();
+    const QDate first(year, period, 1);
+    if (!first.isValid()) return {QDate(today.year(), today.month(), 1), today};
+    return {first, std::max(today, first.addMonths(1).addDays(-1))};
+}
 
 int ReportModule::GetCostStyle()
 {

@@ -82,6 +82,10 @@ public:
     void keepCriteria(const QString &dialog, const char *suffix, const QString &value,
                       const QString &section = QStringLiteral("DefaultValue")) const;
 
+    // How many products have saves waiting for their costing (the marks the
+    // costing worker drains).
+    int productsWaitingForCost() const;
+
     // Forgets the cached cost style (a test's fresh start).
     void reset() { m_costStyle = 0; }
 
@@ -94,6 +98,15 @@ private:
     QString m_userName;
     int m_costStyle = 0;
 };
+
+// The range a report opened from another's present figures reads: the open
+// month from its first day to the later of today and the month's last day,
+// so it ends after it begins and holds the open month's bills wherever today
+// stands (a head office may close December before the year ends).
+struct DateRange {
+    QDate from, to;
+};
+DateRange openMonthRange(int year, int period);
 
 // `text` repeated `count` times; empty for a count of 0 or less.
 QString RepeatString(const QString &text, int count);

@@ -263,7 +263,8 @@ void PartnerStatement::Init(int id, const QString &name)
     const StatementLayout &s = layoutOf(m_kind).statement;
     const QDate first(module().GetCurYear(), module().GetCurPeriod(), 1);
     if (!first.isValid()) zq::raise(QStringLiteral("当前会计期间设置有误！"));
-    setCriteria(first, QDate::currentDate(), id, name);
+    const DateRange range = openMonthRange(module().GetCurYear(), module().GetCurPeriod());
+    setCriteria(range.from, range.to, id, name);
     lblDate->setText(rangeText(u8(s.initDatePrefix), m_from, m_to, u8(s.initDateSep)));
     if (s.initOrgaPrefix) lblOrga->setText(u8(s.initOrgaPrefix) + name);
 }

@@ -120,6 +120,11 @@ ReportWindow::ReportWindow(ReportModule &module, const QString &name, const QStr
     tipLayout->addWidget(m_panel, 1);
     m_body = new QVBoxLayout;
     outer->addLayout(m_body, 1);
+    m_costsWaiting = new QLabel(this);
+    m_costsWaiting->setObjectName(QStringLiteral("lblCostsWaiting"));
+    m_costsWaiting->setStyleSheet(QStringLiteral("QLabel#lblCostsWaiting { color: #c00000; padding: 2px 6px; }"));
+    m_costsWaiting->hide();
+    outer->insertWidget(outer->indexOf(nuvTip) + 1, m_costsWaiting);
 
     Flex = new ui::FlexGrid(this);
     Flex->setObjectName(QStringLiteral("Flex"));
@@ -150,6 +155,20 @@ void ReportWindow::setFrameOptions(const FrameOptions &options)
 bool ReportWindow::profitShown() const
 {
     return actBar->hasTool(QStringLiteral("showml")) && actBar->tool(QStringLiteral("showml")).Checked();
+}
+
+bool ReportWindow::costsShown() const
+{
+    return m_frame.costsSummed && (!actBar->hasTool(QStringLiteral("showml")) || profitShown())
+           && (m_frame.costRight.isEmpty() || m_module.CheckRight(m_frame.costRight, false));
+}
+
+void ReportWindow::showCostsWaiting()
+{
+    const int waiting = costsShown() ? m_module.productsWaitingForCost() : 0;
+    m_costsWaiting->setText(waiting > 0 ? QStringLiteral("有 %1 个商品的成本尚未算完，金额稍后会变动").arg(waiting)
+                                        : QString());
+    m_costsWaiting->setVisible(waiting > 0);
 }
 
 bool ReportWindow::toggleProfit(const QString &right, const QString &tool)
@@ -237,6 +256,8 @@ void ReportWindow::actBar_ToolClick(const QString &key)
         } else {
             onTool(key);
         }
+        // Whatever the tool filled, the line says what the costs now are.
+        if (key != QLatin1String("exit")) showCostsWaiting();
     } catch (const Error &e) {
         ui::showError(e);
     }
@@ -269,6 +290,7 @@ bool ReportWindow::event(QEvent *event)
         QTimer::singleShot(0, this, [this] {
             try {
                 firstActivation();
+                showCostsWaiting();
             } catch (const Error &e) {
                 ui::showError(e);
             }

@@ -66,6 +66,10 @@ struct FrameOptions {
     int gridLeft = 0;             // twips between the window's edge and the grid
     bool saveWidthsOnClose = false;
     bool printPreviews = false;   // "print" opens the preview too
+    // The report sums costs: while products wait to be costed a line over
+    // the grid says how many, since its amounts will still move.
+    bool costsSummed = false;
+    QString costRight;            // without it no cost shows (and no such line); empty: none needed
 };
 
 class ReportWindow : public QWidget {
@@ -74,6 +78,7 @@ public:
     ui::FlexGrid *Flex = nullptr;
     ui::TitleLabel *nuvTip = nullptr;
     ui::ToolBands *actBar = nullptr;
+    QLabel *lblCostsWaiting() const { return m_costsWaiting; }
 
     // Runs a tool as a click on it does (errors shown, never thrown).
     void actBar_ToolClick(const QString &key);
@@ -93,6 +98,12 @@ protected:
     const FrameOptions &frameOptions() const { return m_frame; }
     // Whether the profit tool ("showml") is switched on.
     bool profitShown() const;
+    // Whether the grid shows costs now: a report that sums them, with its
+    // profit tool on where it has one, for a user with its cost right.
+    bool costsShown() const;
+    // The line over the grid saying how many products still wait to be
+    // costed, shown while any do and the grid shows costs.
+    void showCostsWaiting();
 
     void addTools(std::initializer_list<ToolDef> tools, const QString &band = QStringLiteral("main"));
     // The area under the title panel; the grid sits in it unless a window
@@ -139,6 +150,7 @@ private:
     QBoxLayout *m_body = nullptr;
     QWidget *m_panel = nullptr;
     bool m_firstActivation = true;
+    QLabel *m_costsWaiting = nullptr;
 };
 
 }  // namespace zq::reportframe

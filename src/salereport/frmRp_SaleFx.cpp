@@ -107,6 +107,7 @@ frmRp_SaleFx::frmRp_SaleFx(QWidget *parent)
               {"pageset", "页面"}, {"showml", "显示毛利"}, {"exit", "关闭"}});
     reportframe::FrameOptions frame;
     frame.narrowColumns = true;
+    frame.costsSummed = true;
     setFrameOptions(frame);
     layPanel(QStringLiteral("销售统计分析表"), lblTitle,
              {{&lblDate, "lblDate", "报表日期："}, {&lblStock, "lblStock", "专卖店："}, {&lblOther, "lblOther", "其他条件："}});

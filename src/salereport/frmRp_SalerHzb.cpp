@@ -149,6 +149,8 @@ frmRp_SalerHzb::frmRp_SalerHzb(QWidget *parent)
               {"refresh", "刷新"}, {"cacu", "辅助计算"}, {"exit", "关闭"}});
     reportframe::FrameOptions frame;
     frame.narrowColumns = true;
+    frame.costsSummed = true;
+    frame.costRight = QStringLiteral("188");
     setFrameOptions(frame);
     layPanel(QStringLiteral("会员业绩统计表"), lblTitle,
              {{&lblDate, "lblDate", "查询日期："}, {&lblSaler, "lblSaler", "会员："}, {&lblStock, "lblStock", "专卖店："}});

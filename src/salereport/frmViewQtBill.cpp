@@ -136,6 +136,7 @@ frmViewQtBill::frmViewQtBill(QWidget *parent)
 {
     addTools({{"preview", "预览"}, {"print", "打印"}, {"pageset", "页面"}, {"refresh", "刷新"}, {"filter", "过滤"},
               {"showml", "显示毛利"}, {"excel", "导出"}, {"exit", "关闭"}});
+    setFrameOptions({.costsSummed = true});
     auto *labels = new QGridLayout(panel());
     Label1 = addTitleLabel(QStringLiteral("Pos销售明细表"));
     Label1->setObjectName(QStringLiteral("Label1"));

@@ -63,6 +63,7 @@ FrmRp_StockMxz::FrmRp_StockMxz(const LedgerOptions &options, QWidget *parent)
                    QStringLiteral("库存台帐"), parent),
       m_options(options)
 {
+    setFrameOptions({.costsSummed = true, .costRight = QStringLiteral("702")});
     if (m_options.twoLayouts)
         addTools({{"print", "打印"}, {"preview", "预览"}, {"pageset", "页面"}, {"filter", "条件"},
                   {"viewbill", "查看原单"}, {"refresh", "刷新"}, {"exit", "关闭"}});

@@ -278,6 +278,8 @@ const SummaryOptions &sfcOptions()
         .printTitle = QStringLiteral("商品收发存汇总表"),
         .tools = {{"preview", "预览"}, {"print", "打印"}, {"excel", "导出"}, {"pageset", "页面"}, {"filter", "过滤"},
                   {"refresh", "刷新"}, {"exit", "关闭"}},
+        // The stock's book value, its costs.
+        .frame = {.costsSummed = true, .costRight = QStringLiteral("702")},
         .labels = {{"Label1", "高级条件：", 1, 0}, {"lblFilter", "(无)", 1, 1}, {"lblDate", "日期：", 2, 0},
                    {"lblStock", "仓库：", 2, 1}, {"lblAmount", "金额类型：", 2, 2}},
         .headerLabels = {QStringLiteral("lblDate"), QString(), QString()},

@@ -8,6 +8,7 @@
 #include "db/recordset.h"
 #include "settings/settings.h"
 #include "stockreport/FrmRp_StockMxz.h"
+#include "reportframe/module.h"
 #include "stockreport/mdlStockMan.h"
 #include "stockreport/stockbalfill.h"
 #include "ui/dateedit.h"
@@ -19,6 +20,7 @@
 #include "vb/vb.h"
 
 #include <QCheckBox>
+#include <algorithm>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QEvent>
@@ -60,6 +62,7 @@ frmRp_StockBal::frmRp_StockBal(const StockBalOptions &options, QWidget *parent)
 {
     ui::WaitCursor wait;
     nuvTip->setCaption(QStringLiteral("商品库存余额表"));
+    setFrameOptions({.costsSummed = true, .costRight = QStringLiteral("702")});
     addTools({{"print", "打印"}, {"preview", "预览"}, {"export", "导出"}, {"pageset", "页面设置"}, {"refresh", "刷新"},
               {"filter", "过滤"}, {"mxz", "库存台账"}, {"showall", "显示全部"}, {"exit", "关闭"}});
     if (m_options.pictures) addTools({{"browseimage", "图片"}});
@@ -549,11 +552,18 @@ void frmRp_StockBal::showLedger()
         size = Flex->TextMatrix(m_header.rowOf(group["FSizeID"].toInt()), col);
         color = Flex->TextMatrix(row, colColor);
     }
-    const QDate from(module().GetCurYear(), module().GetCurPeriod(), 1);
+    // The bills behind the stock shown: the open month's, up to the cut-off
+    // when one is set (from the start of its month when that is earlier).
+    reportframe::DateRange range = reportframe::openMonthRange(module().GetCurYear(), module().GetCurPeriod());
+    if (dtpDate->isEnabled()) {
+        const QDate cutOff = dtpDate->date();
+        range.to = cutOff;
+        range.from = std::min(range.from, QDate(cutOff.year(), cutOff.month(), 1));
+    }
     LedgerOptions ledgerOptions;
     ledgerOptions.module = m_options.module;
     auto *ledger = new FrmRp_StockMxz(ledgerOptions);
-    ledger->Init(item["FItemID"].toInt(), number, productNo, color, size, from, QDate::currentDate(), store);
+    ledger->Init(item["FItemID"].toInt(), number, productNo, color, size, range.from, range.to, store);
     ledger->showReport();
 }
 

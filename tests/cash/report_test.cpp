@@ -212,6 +212,29 @@ TEST_F(CashReports, HiddenAccountsStayHiddenWhateverIsAsked)
               QStringList({QStringLiteral("001|550.00"), QStringLiteral("002|0.00"), QStringLiteral("合计|550.00")}));
 }
 
+// The journal opened from the balances runs over the open month to the later
+// of today and its last day, wherever today stands against that month.
+TEST_F(CashReports, TheJournalFromTheBalancesEndsAfterItBegins)
+{
+    const QDate today = QDate::currentDate();
+    const QDate ahead = QDate(today.year(), today.month(), 1).addMonths(1);
+    const QDate behind = QDate(today.year(), today.month(), 1).addMonths(-2);
+    for (const QDate &open : {ahead, behind}) {
+        SCOPED_TRACE(open.toString(Qt::ISODate).toStdString());
+        zq::cash::CashContext ctx = context();
+        ctx.curYear = open.year();
+        ctx.curPeriod = open.month();
+        frmRp_Bal balances(ctx, 11);
+        balances.FillData();
+        balances.Flex->Select(1, 0);
+        std::unique_ptr<frmRp_AcctMxb> journal(balances.drillDown());
+        ASSERT_TRUE(journal);
+        const QDate to = std::max(today, open.addMonths(1).addDays(-1));
+        EXPECT_EQ(journal->lblDate->text(), QStringLiteral("日期范围：") + open.toString(QStringLiteral("yyyy-MM-dd"))
+                                                + QStringLiteral(" ～ ") + to.toString(QStringLiteral("yyyy-MM-dd")));
+    }
+}
+
 TEST_F(CashReports, TheJournalDialogAsksForAnAccountOnlyForTheJournal)
 {
     for (bool summary : {false, true}) {

@@ -4,6 +4,8 @@
 // agree, a store-bound user counts his store, and without right 702 no
 // amount reaches the screen, the printout or the spreadsheet.
 
+#include "../database/stock_fixture.h"
+
 #include "com/registry.h"
 #include "core/error.h"
 #include "database/accountsets.h"
@@ -501,11 +503,11 @@ TEST_F(SupplierStock, WithoutThePurchasePriceRightNoAmountIsShownPrintedOrExport
     zq::outside::setSavePathChooser({});
 }
 
-// A product bought from two suppliers in one month: the last receipt makes
-// the second its card's supplier, yet each supplier's purchases and returns
-// are what his own bills hold; the stock and the sales stay with the card's
-// supplier, and the product's rows together balance.
-TEST(SupplierStockByBill, EachSupplierHasWhatHisBillsHold)
+// A product bought from two suppliers in one month (the last receipt made
+// the second its card's supplier) stands in one row, its card supplier's,
+// with every purchase and return of it whoever's bill, and that row adds up
+// on its own; each supplier has the products his cards name.
+TEST(SupplierStockByCard, AProductBoughtFromTwoSuppliersHasOneRowThatAddsUp)
 {
     QString db;
     const QString cn = zqtest::freshAccountSet(&db);
@@ -558,22 +560,130 @@ TEST(SupplierStockByBill, EachSupplierHasWhatHisBillsHold)
         "where h.FTranType in (112, 114) and h.FDate between ? and ? group by s.FNumber, s.FName order by s.FNumber"),
         {day, day});
     ASSERT_EQ(bills, (QStringList{QStringLiteral("华美服饰|15|1237.5"), QStringLiteral("新潮制衣|7|595")}));
-    EXPECT_EQ(query(QStringLiteral("select FSupName, FInQty, FInAmount from rp_supjhxshzb(?, ?, ?)")), bills);
+    // By card: D001's 19 in and 2 back are 新潮制衣's, D002's 5 华美服饰's.
+    const QStringList byCard{QStringLiteral("华美服饰|5|432.5"), QStringLiteral("新潮制衣|17|1400")};
+    EXPECT_EQ(query(QStringLiteral("select FSupName, FInQty, FInAmount from rp_supjhxshzb(?, ?, ?)")), byCard);
     EXPECT_EQ(query(QStringLiteral("select s.FName, sum(m.FInQty), sum(m.FInAmount) from rp_supjxcmxb(?, ?, null, null, ?) m "
                                    "join t_Supplier s on s.FItemID = m.FSupplierID where m.FInQty is not null "
                                    "group by s.FNumber, s.FName order by s.FNumber")),
-              bills);
-    // The card's supplier keeps the stock and the sale.
+              byCard);
     EXPECT_EQ(query(QStringLiteral("select FSupName, FNumber, FBegQty, FInQty, FRtnQty, FOutQty, FEndQty "
                                    "from rp_supjxchzb(?, ?, null, null, ?)")),
-              (QStringList{QStringLiteral("华美服饰|D001|0|12|2|0|0"), QStringLiteral("华美服饰|D002|0|5|0|0|5"),
-                           QStringLiteral("新潮制衣|D001|0|7|0|4|13")}));
-    EXPECT_EQ(query(QStringLiteral("select FNumber from rp_supjxchzb(?, ?, null, null, ?) group by FNumber "
-                                   "having sum(FBegQty + FInQty - FRtnQty + FQtInQty - FOutQty - FQtOutQty - FEndQty) <> 0 "
-                                   "or sum(FBegAmount + FInAmount - FRtnAmount + FTjAmount + FQtInAmount - FOutAmount "
-                                   "- FQtOutAmount - FEndAmount) <> 0")),
+              (QStringList{QStringLiteral("华美服饰|D002|0|5|0|0|5"), QStringLiteral("新潮制衣|D001|0|19|2|4|13")}));
+    EXPECT_EQ(query(QStringLiteral("select FNumber from rp_supjxchzb(?, ?, null, null, ?) "
+                                   "where FBegQty + FInQty - FRtnQty + FQtInQty - FOutQty - FQtOutQty <> FEndQty "
+                                   "or FBegAmount + FInAmount - FRtnAmount + FTjAmount + FQtInAmount - FOutAmount "
+                                   "- FQtOutAmount <> FEndAmount")),
               QStringList());
-    // A supplier chosen sees his own rows only.
+    // A supplier chosen sees the products of his cards only.
     EXPECT_EQ(query(QStringLiteral("select FNumber, FInQty from rp_supjxchzb(?, ?, array[9], null, ?)")),
-              (QStringList{QStringLiteral("D001|12"), QStringLiteral("D002|5")}));
+              (QStringList{QStringLiteral("D002|5")}));
+}
+
+// 乙's trousers, bought once from 甲 in the second of two months: one row,
+// 乙's, that adds up in each range, before and after the first month is
+// closed; the totals are the engine's; the per-supplier summary the same;
+// both windows say how such a product is shown.
+TEST(SupplierStockByCard, TrousersBoughtOnceFromAnotherSupplierAddUpOverTwoMonths)
+{
+    QString db;
+    const QString cn = zqtest::freshAccountSet(&db);
+    {
+        zq::database::AdminSession s({}, db);
+        for (const char *sql : {
+                 "delete from t_systemprofile where FKey in ('CurrentYear', 'CurrentPeriod', 'StartYear', "
+                 "'StartPeriod', 'Closed', 'CostStyle')",
+                 "insert into t_systemprofile (FKey, FValue) values ('CurrentYear', '2026'), ('CurrentPeriod', '11'), "
+                 "('StartYear', '2026'), ('StartPeriod', '11'), ('Closed', '1'), ('CostStyle', '2')",
+                 "insert into t_Stock (FItemID, FNumber, FName) values (1, '01', '总店')",
+                 "insert into t_Item (FItemID, FItemClassID, FNumber, FName, FParentID, FDetail) values "
+                 "(9, 2, '01', '甲', 0, 1), (10, 2, '02', '乙', 0, 1)",
+                 "insert into t_Supplier (FItemID, FNumber, FName) values (9, '01', '甲'), (10, '02', '乙')",
+                 "insert into t_ICItem (FItemID, FNumber, FName, FSizeID, FProductNo, FRetailPrice_1, FSupplierID) "
+                 "values (600, 'K01', '裤子', 0, 'K01', 90, 10), (601, 'C01', '衬衫', 0, 'C01', 60, 9)",
+                 "insert into t_User (FUserID, FUserName, FManager, FStockID) values (7, 'manager', 1, 0)",
+                 // November: 5 trousers from 乙, 1 back to him, 3 shirts from
+                 // 甲; December: 5 trousers from 甲, 2 in from elsewhere, a
+                 // shirt sold.
+                 "insert into ICStockBill (FInterID, FTranType, FDate, FBillNo, FInStockID, FOutStockID, FOrgaID, "
+                 "FDeleted) values (1, 112, '2026-11-05', 'J1', 1, null, 10, 0), "
+                 "(2, 114, '2026-11-10', 'T2', 1, null, 10, 0), (3, 112, '2026-11-12', 'J3', 1, null, 9, 0), "
+                 "(4, 112, '2026-12-03', 'J4', 1, null, 9, 0), (5, 115, '2026-12-08', 'Q5', 1, null, null, 0), "
+                 "(6, 99, '2026-12-10', 'S6', null, 1, null, 0)",
+                 "insert into ICStockBillEntry (FInterID, FEntryID, FItemID, FQty, FPrice, FAmount, FCost) values "
+                 "(1, 1, 600, 5, 40, 200, null), (2, 1, 600, 1, 40, 40, null), (3, 1, 601, 3, 30, 90, null), "
+                 "(4, 1, 600, 5, 42, 210, null), (5, 1, 600, 2, 40, 80, null), (6, 1, 601, 1, 60, 60, 30)"}) {
+            s.exec(QString::fromUtf8(sql));
+        }
+    }
+    auto query = [&](const QString &sql, const QVariantList &values) {
+        zq::db::Recordset rs;
+        rs.Open(sql, cn, values);
+        QStringList out;
+        for (; !rs.Eof(); rs.MoveNext()) {
+            QStringList cells;
+            for (int i = 0; i < rs.Fields().Count(); ++i)
+                cells << (rs[i].Value().typeId() == QMetaType::QString ? rs[i].toString() : rs[i].toCurrency().toString());
+            out << cells.join(QLatin1Char('|'));
+        }
+        return out;
+    };
+    const QDate nov1(2026, 11, 1), dec1(2026, 12, 1), dec31(2026, 12, 31);
+    const QString rows = QStringLiteral("select FSupName, FNumber, FBegQty, FInQty, FRtnQty, FQtInQty, FOutQty, "
+                                        "FQtOutQty, FEndQty from rp_supjxchzb(?, ?, null, null, 7)");
+    const QString unbalanced = QStringLiteral(
+        "select FNumber from rp_supjxchzb(?, ?, null, null, 7) "
+        "where FBegQty + FInQty - FRtnQty + FQtInQty - FOutQty - FQtOutQty <> FEndQty "
+        "or FBegAmount + FInAmount - FRtnAmount + FTjAmount + FQtInAmount - FOutAmount - FQtOutAmount <> FEndAmount");
+    const QString totals = QStringLiteral("select sum(FEndQty), sum(FEndAmount) from rp_supjxchzb(?, ?, null, null, 7)");
+    const QString engine = QStringLiteral("select sum(FQty), sum(FAmount) from zq_StockValueHeld(?, null)");
+    const QString perSupplier = QStringLiteral("select FSupName, FBegQty, FInQty, FQtInQty, FOutQty, FQtOutQty, FEndQty "
+                                               "from rp_supjhxshzb(?, ?, 7)");
+    const QString perSupplierUnbalanced = QStringLiteral(
+        "select FSupName from rp_supjhxshzb(?, ?, 7) "
+        "where FBegQty + FInQty + FQtInQty - FOutQty - FQtOutQty <> FEndQty "
+        "or FBegAmount + FInAmount + FTjAmount + FQtInAmount - FOutAmount - FQtOutAmount <> FEndAmount");
+    const struct {
+        const char *what;
+        QDate from;
+        QStringList rows, perSupplier;
+    } cases[] = {
+        {"both months", nov1,
+         {"甲|C01|0|3|0|0|1|0|2", "乙|K01|0|10|1|2|0|0|11"}, {"甲|0|3|0|1|0|2", "乙|0|9|2|0|0|11"}},
+        {"December", dec1, {"甲|C01|3|0|0|0|1|0|2", "乙|K01|4|5|0|2|0|0|11"}, {"甲|3|0|0|1|0|2", "乙|4|5|2|0|0|11"}},
+    };
+    for (const bool closed : {false, true}) {
+        if (closed) {
+            stockfixture::runProcedure(cn, QStringLiteral("sp_ClosePeriod"));
+            ASSERT_EQ(query(QStringLiteral("select FValue from t_systemprofile where FKey = 'CurrentPeriod'"), {}),
+                      QStringList{QStringLiteral("12")});
+        }
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (closed ? ", November closed" : ""));
+            const QVariantList range{c.from, dec31};
+            EXPECT_EQ(query(rows, range), c.rows);
+            EXPECT_EQ(query(unbalanced, range), QStringList());
+            EXPECT_EQ(query(totals, range), query(engine, {dec31}));
+            EXPECT_EQ(query(perSupplier, range), c.perSupplier);
+            EXPECT_EQ(query(perSupplierUnbalanced, range), QStringList());
+        }
+    }
+    // The December purchase from 甲 is in 乙's lines too.
+    EXPECT_EQ(query(QStringLiteral("select s.FName, m.FBillNo, m.FInQty from rp_supjxcmxb(?, ?, null, null, 7) m "
+                                   "join t_Supplier s on s.FItemID = m.FSupplierID where m.FNumber = 'K01'"),
+                    {dec1, dec31}),
+              QStringList{QStringLiteral("乙|J4|5")});
+
+    auto &m = purModule();
+    m.SetConnString(cn);
+    m.SetUserID(7);
+    m.reset();
+    const QString rule = QStringLiteral("说明：每个商品只列在商品档案的供应商下，向其他供应商的进货和退货也计入这一行。");
+    frmRp_SupJxcHzb hzb;
+    frmRp_SupJhXsHzb jhxs;
+    for (QWidget *w : {static_cast<QWidget *>(&hzb), static_cast<QWidget *>(&jhxs)}) {
+        const auto *label = w->findChild<QLabel *>(QStringLiteral("lblRule"));
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->text(), rule);
+    }
 }

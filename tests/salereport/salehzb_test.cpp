@@ -8,6 +8,8 @@
 #include "salereport/frmRp_SaleHzb.h"
 #include "ui/toolband.h"
 
+#include <QLabel>
+
 using namespace zq::salereport;
 using namespace zq::salereport::Internal;
 using namespace salefixture;
@@ -142,6 +144,28 @@ TEST_F(SaleReports, CategorySummaryWindowWritesSubtotalsTotalsAndCostOnDemand)
     }
     EXPECT_TRUE(w->Flex->ColHidden(w->Flex->ColIndex(QStringLiteral("FCost"))) == false);
     EXPECT_EQ(w->formatKey(), QStringLiteral("frmRp_SaleHzb货号专卖店"));
+}
+
+// Its costs are shown with the profit tool only, and so is the line saying
+// that products still wait to be costed.
+TEST_F(SaleReports, CategorySummarySaysCostsAreStillMadeWhileItShowsThem)
+{
+    zq::database::AdminSession s({}, dbName);
+    s.exec(QStringLiteral("insert into t_icitem_cost_wait (FItemID) select FItemID from t_ICItem order by FItemID limit 3"));
+    struct Clear {
+        zq::database::AdminSession &s;
+        ~Clear() { s.exec(QStringLiteral("delete from t_icitem_cost_wait")); }
+    } clear{s};
+    frmRp_SaleHzb w;
+    w.takeCriteria({March1, March31, {}, QString(), QStringLiteral("货号"), QStringLiteral("专卖店"), QString()});
+    for (const bool profit : {false, true, false}) {
+        SCOPED_TRACE(profit);
+        w.actBar->tool(QStringLiteral("showml")).setChecked(profit);
+        w.actBar_ToolClick(QStringLiteral("refresh"));
+        EXPECT_EQ(w.lblCostsWaiting()->isHidden(), !profit);
+        EXPECT_EQ(w.lblCostsWaiting()->text(),
+                  profit ? QStringLiteral("有 3 个商品的成本尚未算完，金额稍后会变动") : QString());
+    }
 }
 
 TEST_F(SaleReports, CategorySummaryWithoutRowsShowsTheHeaderOnly)

@@ -1,5 +1,6 @@
 // The stock balance grid: header rows by size group, one row per product,
-// store and colour, subtotals and the grand total, all exact.
+// store and colour, subtotals and the grand total, all exact: each item's
+// rows add up to its own value rounded.
 
 #include "stockreport/stockbalfill.h"
 #include "ui/flexgrid.h"
@@ -68,6 +69,14 @@ TEST(StockBalGrid, FillsRowsThatAddUpToTheirSubtotalAndTheExactTotal)
          true,
          {"A|PA|red|2||2|20.00|60.00", "A|PA|blue|1||1|10.00|30.00", "|PA(小计)||3||3|30.00|90.00",
           "B|PB||||7|70.00|", "合计|||||10|100.00|90.00"}},
+        // A leaves 0.31 of a cent over: B's rows still add up to its own
+        // 81.3333 rounded, the total to the exact 91.3364 rounded.
+        {"each item's rows add up to its own value, whatever the items before left over",
+         {rec("A", "", 0, nullptr, "1", "10.0031", "1"), rec("B", "red", 0, nullptr, "1", "40.6666", "1"),
+          rec("B", "blue", 0, nullptr, "1", "40.6667", "1")},
+         true,
+         {"A|PA||||1|10.00|1.00", "B|PB|red|||1|40.67|1.00", "B|PB|blue|||1|40.66|1.00", "|PB(小计)||||2|81.33|2.00",
+          "合计|||||3|91.34|3.00"}},
         {"a size outside its group counts without a cell",
          {rec("A", "red", 50, "S", "2", "20", "60"), rec("A", "red", 50, "XL", "1", "10", "30")}, true,
          {"A|PA|red|2||3|30.00|90.00", "合计|||||3|30.00|90.00"}},

@@ -15,6 +15,7 @@
 #include "ui/msgbox.h"
 #include "ui/toolband.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 
 #include <map>
@@ -350,6 +351,82 @@ TEST(StockValueEmptied, AStoreHoldingNoneCarriesNoValue)
               QStringList{"1/113/" + engine})
         << "month close";
     checkLedgers(QDate(2024, 4, 30));
+}
+
+// Under the monthly average 3 hats bought for 122 cost 40.6667 each: one
+// sold and one moved to 门店 leave 40.6666 in 总仓 and 40.6667 in 门店,
+// 81.3333 in all, after the shirts' 4595.3331 and the socks' 31.5. The
+// balance's rows share each product's stored value: the hat's rows add up to
+// 81.33, the figure the receive-issue-balance shows for it, not to the cents
+// the products before it left over (81.34), with the stores apart or summed,
+// and the total is the receive-issue-balance's.
+TEST(StockValueShared, TheBalancesRowsAddUpToTheValueEveryReportShows)
+{
+    zq::outside::registerComponents();
+    zq::pageset::registerFormatGrid();
+    registerStockReportComponents();
+    zq::products::registerProductComponents();
+    QString dbName;
+    const QString connString = zqtest::freshAccountSet(&dbName);
+    AdminSession s({}, dbName);
+    loadValueFixture(s, "1");
+    s.exec(QStringLiteral("insert into t_ICItem (FItemID, FNumber, FName, FSizeID, FProductNo, FPurPrice, FRetailPrice_1) "
+                          "values (300, '01.003', '帽子', 0, 'H1', 40, 80)"));
+    insertBills(s,
+                {{.id = 25, .kind = 112, .date = "2024-03-06", .inStock = 1, .orga = 9},
+                 {.id = 26, .kind = 99, .date = "2024-03-14", .outStock = 1},
+                 {.id = 27, .kind = 31, .date = "2024-03-15", .inStock = 2, .outStock = 1}},
+                {{25, 1, 300, "h25", "3", "40.6667", "122"}, {26, 0, 300, "h26", "1", "80", "80"},
+                 {27, 0, 300, "h27", "1", "40", "40"}},
+                {{25, 300, "h25", "", 0, "3"}, {26, 300, "h26", "", 0, "1"}, {27, 300, "h27", "", 0, "1"}});
+    s.exec(QStringLiteral("select sp_CacuCost()"));
+    ASSERT_EQ(figureOf(s.column(QStringLiteral("select sum(FAmount) from zq_StockValueAt('2024-03-31') "
+                                               "where FItemID = 300")).value(0)),
+              QStringLiteral("81.3333"));
+    resetModule();
+    SetConnString(connString);
+    SetUserID(ValueUser);
+    zq::ui::MsgBoxHook::clear();
+
+    SummaryWindow sfc(sfcOptions());
+    sfc.takeCriteria({.FromDate = ValueFrom,
+                      .ToDate = ValueTo,
+                      .StockName = QStringLiteral("(全部仓库)"),
+                      .TotalName1 = QStringLiteral("货号"),
+                      .TotalName2 = QString(),
+                      .PriceName = QStringLiteral("月平均价"),
+                      .FieldName = QStringLiteral("FPjCost")});
+    sfc.FillData();
+    const zq::ui::FlexGrid &f = *sfc.Flex;
+    QString sfcHat, sfcTotal;
+    for (int r = 0; r < f.Rows(); ++r) {
+        const QString end = f.TextMatrix(r, f.ColIndex(QStringLiteral("FEndAmount")));
+        if (f.TextMatrix(r, 0) == QStringLiteral("H1")) sfcHat = end;
+        if (f.TextMatrix(r, 0) == QStringLiteral("合计")) sfcTotal = end;
+    }
+    ASSERT_EQ(sfcHat, QStringLiteral("81.33"));
+
+    Report report;
+    report.ShowReport(connString, ValueUser, QStringLiteral("u"), 2);
+    std::unique_ptr<frmRp_StockBal> w(qobject_cast<frmRp_StockBal *>(report.lastWindow()));
+    w->setAttribute(Qt::WA_DeleteOnClose, false);
+    w->actBar_ToolClick(QStringLiteral("showall"));
+    for (const bool summed : {false, true}) {
+        SCOPED_TRACE(summed ? "stores summed" : "stores apart");
+        w->chkStock->setChecked(summed);
+        ASSERT_TRUE(zq::ui::MsgBoxHook::messages().isEmpty()) << zq::ui::MsgBoxHook::last().prompt.toStdString();
+        const zq::ui::FlexGrid &g = *w->Flex;
+        const int amount = g.ColIndex(QStringLiteral("FAmount")), style = g.ColIndex(QStringLiteral("FProductNo"));
+        QStringList hatRows;
+        for (int r = g.FixedRows(); r < g.Rows(); ++r)
+            if (g.TextMatrix(r, style).startsWith(QStringLiteral("H1")))
+                hatRows << g.TextMatrix(r, style) + QLatin1Char('|') + g.TextMatrix(r, amount);
+        const QStringList expected = summed ? QStringList{QStringLiteral("H1|81.33")}
+                                            : QStringList{QStringLiteral("H1|40.67"), QStringLiteral("H1|40.66"),
+                                                          QStringLiteral("H1(小计)|81.33")};
+        EXPECT_EQ(hatRows, expected);
+        EXPECT_EQ(g.TextMatrix(g.Rows() - 1, amount), sfcTotal);
+    }
 }
 
 // Last purchase price: what was held is revalued to 42 (160 in 总仓) and

@@ -23,7 +23,10 @@
 #include "ui/msgbox.h"
 #include "ui/toolband.h"
 
+#include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -301,6 +304,137 @@ TEST_F(StockReportWindows, LedgerShowsTheEngineAndHidesCostWithoutTheRight)
         EXPECT_EQ(w.lblStock->text(), QStringLiteral("查询仓库：(全部仓库)"));
         // Dates, kinds and bill numbers show whole.
         EXPECT_EQ(zqtest::cutCells(g, 0, 2), QStringList());
+    }
+}
+
+// While saves wait for their costing, every report of costs says how many
+// products (not marks) wait, after whatever filled it; once none waits, or
+// to a clerk who sees no cost, it says nothing.
+TEST_F(StockReportWindows, ReportsOfCostsSayHowManyProductsWaitToBeCosted)
+{
+    AdminSession s({}, dbName);
+    struct Clear {
+        AdminSession &s;
+        ~Clear() { s.exec(QStringLiteral("delete from t_icitem_cost_wait")); }
+    } clear{s};
+    const QString waiting = QStringLiteral("有 2 个商品的成本尚未算完，金额稍后会变动");
+    const struct {
+        const char *what;
+        int user;
+        const char *marks;   // products marked; empty: none
+        QString line;        // empty: no line
+    } cases[] = {
+        {"none waits", Manager, "", QString()},
+        {"two products, one marked twice", Manager, "100, 100, 200", waiting},
+        {"no cost right", NoCostRight, "100, 100, 200", QString()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        s.exec(QStringLiteral("delete from t_icitem_cost_wait"));
+        if (*c.marks)
+            s.exec(QStringLiteral("insert into t_icitem_cost_wait (FItemID) select unnest(array[%1])")
+                       .arg(QString::fromLatin1(c.marks)));
+        resetModule();
+        SetConnString(connString);
+        SetUserID(c.user);
+        auto bal = balance(c.user);
+        FrmRp_StockMxz ledger;
+        ledger.Init(100, QStringLiteral("01.01.001"), QStringLiteral("A'%_1"), QString(), QString(), QDate(2024, 3, 1),
+                    QDate(2024, 3, 31), QString());
+        ledger.actBar_ToolClick(QStringLiteral("refresh"));
+        SummaryWindow sfc(sfcOptions());
+        sfc.takeCriteria({.FromDate = QDate(2024, 3, 1),
+                          .ToDate = QDate(2024, 3, 31),
+                          .StockName = QStringLiteral("(全部仓库)"),
+                          .TotalName1 = QStringLiteral("货号"),
+                          .TotalName2 = QString(),
+                          .PriceName = QStringLiteral("月平均价"),
+                          .FieldName = QStringLiteral("FPjCost")});
+        sfc.actBar_ToolClick(QStringLiteral("refresh"));
+        for (const zq::reportframe::ReportWindow *w :
+             {static_cast<zq::reportframe::ReportWindow *>(bal.get()), static_cast<zq::reportframe::ReportWindow *>(&ledger),
+              static_cast<zq::reportframe::ReportWindow *>(&sfc)}) {
+            SCOPED_TRACE(w->objectName().toStdString());
+            const QLabel *line = w->lblCostsWaiting();
+            EXPECT_EQ(line->isHidden(), c.line.isEmpty());
+            EXPECT_EQ(line->text(), c.line);
+        }
+        // The marks drained, the next fill says nothing.
+        if (!c.line.isEmpty()) {
+            s.exec(QStringLiteral("delete from t_icitem_cost_wait"));
+            bal->actBar_ToolClick(QStringLiteral("refresh"));
+            EXPECT_TRUE(bal->lblCostsWaiting()->isHidden());
+        }
+    }
+}
+
+// The ledger opened from the balance runs over the bills behind the stock
+// shown: the open month from its first day to the later of today and its
+// last day, whether the month is ahead of today (a head office that closed
+// December before the year ended) or behind it; up to the cut-off when one
+// is set. Its range ends after it begins and holds the month's bills.
+TEST_F(StockReportWindows, TheLedgerFromTheBalanceHoldsTheOpenMonthsBills)
+{
+    AdminSession s({}, dbName);
+    const QDate today = QDate::currentDate();
+    const QDate ahead = QDate(today.year(), today.month(), 1).addMonths(1);
+    insertBills(s, {{.id = 900, .kind = 115, .date = "2000-01-01", .inStock = 1}},
+                {{900, 1, 100, "k900", "2", "10", "20"}}, {{900, 100, "k900", "red", 1, "2"}});
+    s.exec(QStringLiteral("update ICStockBill set FDate = ?, FYear = ?, FPeriod = ? where FInterID = 900"),
+           {ahead.addDays(1), ahead.year(), ahead.month()});
+    struct Restore {
+        AdminSession &s;
+        ~Restore()
+        {
+            setSetting(s, QStringLiteral("CurrentYear"), QStringLiteral("2024"));
+            setSetting(s, QStringLiteral("CurrentPeriod"), QStringLiteral("3"));
+            for (const char *table : {"ICStockBillEntry_1", "ICStockBillEntry", "ICStockBill"})
+                s.exec(QStringLiteral("delete from %1 where FInterID = 900").arg(QString::fromLatin1(table)));
+        }
+    } restore{s};
+    const struct {
+        const char *what;
+        QDate open;      // the open month
+        QDate cutOff;    // none when invalid
+        QDate from, to;
+        const char *bill;   // a bill the ledger lists
+    } cases[] = {
+        {"the open month ahead of today", ahead, {}, ahead, ahead.addMonths(1).addDays(-1), "B900"},
+        {"the open month behind today", QDate(2024, 3, 1), {}, QDate(2024, 3, 1), std::max(today, QDate(2024, 3, 31)),
+         "B20"},
+        {"a cut-off before the open month", QDate(2024, 3, 1), QDate(2024, 2, 25), QDate(2024, 2, 1),
+         QDate(2024, 2, 25), "B19"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        setSetting(s, QStringLiteral("CurrentYear"), QString::number(c.open.year()));
+        setSetting(s, QStringLiteral("CurrentPeriod"), QString::number(c.open.month()));
+        auto w = balance(Manager);
+        w->chkStock->setChecked(true);   // every store's bills
+        if (c.cutOff.isValid()) {
+            w->cmbFilter->setCurrentIndex(1);
+            w->dtpDate->setDate(c.cutOff);
+        }
+        const zq::ui::FlexGrid &g = *w->Flex;
+        int row = -1;
+        for (int r = g.FixedRows(); r < g.Rows() && row < 0; ++r)
+            if (column(g, r, "FNumber") == QStringLiteral("01.01.001")) row = r;
+        ASSERT_GE(row, 0);
+        w->Flex->Select(row, 0);
+        w->showLedger();
+        std::unique_ptr<FrmRp_StockMxz> ledger;
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (auto *l = qobject_cast<FrmRp_StockMxz *>(top)) ledger.reset(l);
+        ASSERT_TRUE(ledger);
+        ledger->setAttribute(Qt::WA_DeleteOnClose, false);
+        EXPECT_EQ(ledger->criteria().FromDate, c.from);
+        EXPECT_EQ(ledger->criteria().ToDate, c.to);
+        ledger->actBar_ToolClick(QStringLiteral("refresh"));
+        QStringList bills;
+        for (int r = ledger->Flex->FixedRows(); r < ledger->Flex->Rows(); ++r)
+            bills << column(*ledger->Flex, r, "FBillNo");
+        EXPECT_TRUE(bills.contains(QString::fromLatin1(c.bill))) << bills.join(QLatin1Char(',')).toStdString();
+        ASSERT_TRUE(zq::ui::MsgBoxHook::messages().isEmpty()) << zq::ui::MsgBoxHook::last().prompt.toStdString();
     }
 }
 
