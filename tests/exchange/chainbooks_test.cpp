@@ -10,6 +10,9 @@
 #include "billdata/PurRkd.h"
 #include "billdata/module.h"
 #include "billgrid/frmItemDetail_SelColor.h"
+#include "bills/frmSearchBill.h"
+#include "bills/frmSearchBill_1.h"
+#include "bills/module.h"
 #include "common/boxlist.h"
 #include "common/headoffice.h"
 #include "core/currency.h"
@@ -23,10 +26,12 @@
 #include "exchange/frmDownLoad.h"
 #include "exchange/frmUpLoad.h"
 #include "exchange/headoffice.h"
+#include "outside/conditionbuilder.h"
 #include "outside/stringcipher.h"
 #include "replenish/module.h"
 #include "ui/flexgrid.h"
 #include "ui/msgbox.h"
+#include "ui/toolband.h"
 
 #include "dbcheck.h"
 #include "salelines.h"
@@ -35,6 +40,7 @@
 #include "testenv.h"
 
 #include <QApplication>
+#include <QLabel>
 
 #include <gtest/gtest.h>
 
@@ -52,6 +58,7 @@ struct Store {
     const char *number;     // UpLoadOrgaNo: t_Stock at the head office
     const char *customer;   // DownLoadOrgaNo: t_Organization there
     int hoStock = 0;        // that t_Stock's id
+    bool noPrices = false;  // DontDownLoadInPrice: its dispatches come without prices
 };
 
 // A head office with 总仓 (1), 门店一店 (7, customer C30) and 新店 (8, C31);
@@ -181,6 +188,7 @@ protected:
         l.uploadOrgaNo = QString::fromLatin1(s.number);
         l.acceptSupplier = QStringLiteral("HQ");
         l.acceptStock = QStringLiteral("02");
+        l.dontDownLoadInPrice = s.noPrices;
         return l;
     }
 
@@ -228,7 +236,7 @@ protected:
             {QStringLiteral("DownLoadOrgaNo"), QString::fromLatin1(s.customer)},
             {QStringLiteral("UpLoadOrgaNo"), QString::fromLatin1(s.number)},
             {QStringLiteral("AcceptSupplier"), QStringLiteral("HQ")}, {QStringLiteral("AcceptStock"), QStringLiteral("02")},
-            {QStringLiteral("DontDownLoadInPrice"), QStringLiteral("0")}, {QStringLiteral("UpLoadInitDataOk"), QStringLiteral("1")}};
+            {QStringLiteral("DontDownLoadInPrice"), s.noPrices ? QStringLiteral("1") : QStringLiteral("0")}, {QStringLiteral("UpLoadInitDataOk"), QStringLiteral("1")}};
         for (const auto &[key, value] : settings) exec(s.set, QStringLiteral("select zq_SetSetting(?, ?)"), {key, value});
     }
 
@@ -366,6 +374,46 @@ TEST_F(ChainBooks, ADispatchIsTheStoresReceiptAtTheHeadOffice)
     // request of each store opens it: the store's own stock, not the
     // chain's 11 with 总仓's.
     for (const Store *s : {&a, &b}) EXPECT_EQ(replenishWindowFigure(*s), QStringList{"红/数量/5"}) << s->number;
+}
+
+// 门店一店 downloads without prices: its dispatch of 3 at 40.6667 comes at
+// 0, so beside its own 4 at 10.5 it costs its sales at 6 (its books as the
+// setting makes them). The head office took the goods out of 总仓 at the
+// dispatch's price and into the store's row: it costs the store's sales
+// there at that row's average, 23.4286, so its books of the store add up,
+// sale by sale and after its own whole re-costing; 新店, with prices, is
+// its own at both ends.
+TEST_F(ChainBooks, AStoreWithoutPricesIsCostedAtTheHeadOfficeAtTheDispatchesPrices)
+{
+    a.noPrices = true;
+    exec(a.set, QStringLiteral("select zq_SetSetting('DontDownLoadInPrice', '1')"));
+    hoBill(600, 112, "J1", 0, 0, 1, "10", "10.5");
+    hoBill(601, 22, "FH1", 30, 1, 0, "3", "40.6667");
+    dispatch(b, "6", "45");
+    exec(ho(), QStringLiteral("select sp_CacuCost()"));
+    opening(a, "4", "10.5");
+    for (const Store *s : {&a, &b}) window(*s, false);
+    EXPECT_EQ(scalar(a.set, QStringLiteral("select sum(FAmount) from ICStockBillEntry e join ICStockBill h "
+                                           "on h.FInterID = e.FInterID where h.FTranType = 112 and h.FRemark is distinct from '期初库存'"))
+                  .toString(),
+              QStringLiteral("0"));
+    sale(a, QDate(2026, 12, 20), 2);
+    sale(b, QDate(2026, 12, 21), 1);
+    for (const Store *s : {&a, &b}) window(*s, false);
+
+    EXPECT_EQ(storeBooks(a), QStringLiteral("P00007/红/5 value 30 cost 12"));
+    EXPECT_EQ(hoBooks(a), QStringLiteral("P00007/红/5 value 117.1429 cost 46.8572"));
+    EXPECT_EQ(scalar(ho(), QStringLiteral("select trim_scale(sum(FSumProfit)) from ICStockBill where FTranType = 99 "
+                                          "and FOutStockID = 7")).toString(),
+              QStringLiteral("151.1428"));
+    EXPECT_EQ(hoBooks(b), storeBooks(b));
+    EXPECT_EQ(books(ho(), 1), QStringLiteral("P00007/红/1 value 10.5 cost 0"));
+    // A later sale goes at the same average; the head office's re-costing keeps them.
+    sale(a, QDate(2026, 12, 22), 1);
+    window(a, true);
+    exec(ho(), QStringLiteral("select sp_CacuCost()"));
+    EXPECT_EQ(hoBooks(a), QStringLiteral("P00007/红/4 value 93.7143 cost 70.2858"));
+    EXPECT_EQ(hoBooks(b), storeBooks(b));
 }
 
 // The head office closes December and January while its stores still hold
@@ -646,6 +694,96 @@ TEST_F(ChainBooksBySize, ADispatchTheStoreTookIsCorrectedBySavingItAgain)
     EXPECT_EQ(cells(a.set, Shop), QStringLiteral("P00008/红/S/1"));
     EXPECT_EQ(cells(b.set, Shop), QStringLiteral("P00008/蓝/S/4"));
     sameBooks("corrected");
+}
+
+// The head office's 配货发货单 list, as 查找历史单据 opens it: both
+// dispatches listed with their customer and store, the filter's customer
+// box finds one; the tools on the one the store has not taken blank it
+// out, restore it and delete it, and on the one it took they are refused
+// with the reason.
+TEST_F(ChainBooksBySize, TheHeadOfficesDispatchListOpensWithItsTools)
+{
+    hoBill(22, a, {{"红", HoS, "3"}}, "40.6667");
+    hoBill(22, b, {{"蓝", HoS, "4"}}, "45");
+    window(a, false);
+    const auto numberOf = [&](const char *customer) {
+        return scalar(ho(), QStringLiteral("select h.FBillNo from ICStockBill h join t_Organization o on o.FItemID = h.FOrgaID "
+                                           "where h.FTranType = 22 and o.FNumber = ?"),
+                      {QString::fromLatin1(customer)})
+            .toString();
+    };
+    const QString taken = numberOf(a.customer), open = numberOf(b.customer);
+    ASSERT_EQ(scalar(ho(), QStringLiteral("select FDownLoad from ICStockBill where FBillNo = ?"), {taken}).toInt(), 1);
+
+    zq::bills::SetConnString(ho());
+    zq::bills::SetUserID(Clerk);
+    zq::bills::SetCurYear(2026);
+    zq::bills::SetCurPeriod(12);
+    MsgBoxHook::clear();
+    zq::bills::frmSearchBill list;
+    list.Init(22);
+    const auto column = [&](const char *key) {
+        QStringList out;
+        const int c = list.Flex->ColIndex(QString::fromLatin1(key));
+        for (int r = 1; r < list.Flex->Rows(); ++r) out << (c < 0 ? QStringLiteral("-") : list.Flex->TextMatrix(r, c));
+        return out;
+    };
+    const auto rowOf = [&](const QString &no) { return int(column("FBillNo").indexOf(no)) + 1; };
+    for (const bool detail : {false, true}) {
+        list.applyFilter({{}, {}, detail, false});
+        EXPECT_TRUE(MsgBoxHook::last().prompt.isEmpty()) << MsgBoxHook::last().prompt.toStdString();
+        ASSERT_GT(rowOf(taken), 0) << detail;
+        ASSERT_GT(rowOf(open), 0) << detail;
+        EXPECT_EQ(column("FCustomer").at(rowOf(taken) - 1), QStringLiteral("门店一店")) << detail;
+        EXPECT_EQ(column("FInStockName").at(rowOf(open) - 1), QStringLiteral("新店")) << detail;
+        EXPECT_EQ(column("FOutStockName").at(rowOf(open) - 1), QStringLiteral("总仓")) << detail;
+    }
+    EXPECT_EQ(list.lblBillTotal->text(), QStringLiteral("共2张单据"));
+    list.actBar->clickTool(QStringLiteral("refresh"));
+    EXPECT_GT(rowOf(open), 0);
+
+    zq::bills::frmSearchBill_1 dialog;
+    dialog.Init(22);
+    auto *g = dialog.Filter1->Grid();
+    g->setTextMatrix(1, zq::outside::ConditionBuilder::ColField, QStringLiteral("客户"));
+    g->setTextMatrix(1, zq::outside::ConditionBuilder::ColCompare, QStringLiteral("等于"));
+    g->setTextMatrix(1, zq::outside::ConditionBuilder::ColValue, QStringLiteral("新店"));
+    dialog.cmdOk_Click();
+    ASSERT_TRUE(dialog.OK());
+    list.applyFilter({dialog.QuerySql(), dialog.QueryTip(), false, false});
+    EXPECT_EQ(rowOf(taken), 0);
+    EXPECT_GT(rowOf(open), 0);
+    list.applyFilter({});
+
+    const auto tool = [&](const QString &no, const char *key) {
+        list.Flex->Select(rowOf(no), 0);
+        list.Flex->setIsSelected(rowOf(no), true);
+        MsgBoxHook::clear();
+        MsgBoxHook::enqueue(zq::ui::mb::Yes);
+        list.actBar->clickTool(QString::fromLatin1(key));
+        return MsgBoxHook::last().prompt;
+    };
+    const auto state = [&](const QString &no) {
+        const QVariant deleted = scalar(ho(), QStringLiteral("select coalesce(FDeleted, 0) from ICStockBill where FBillNo = ?"), {no});
+        return deleted.isNull() ? QStringLiteral("gone") : deleted.toString();
+    };
+    for (const char *key : {"blankout", "delete"}) {
+        const bool blankOut = QLatin1String(key) == QLatin1String("blankout");
+        EXPECT_EQ(tool(taken, key), QStringLiteral("单据“%1”已被门店下载入帐，不能%2！如需更正，请修改这张单据，"
+                                                   "门店下次交互时随之更新。")
+                                        .arg(taken, blankOut ? QStringLiteral("作废") : QStringLiteral("删除")));
+        EXPECT_EQ(state(taken), QStringLiteral("0")) << key;
+    }
+    tool(open, "blankout");
+    EXPECT_EQ(state(open), QStringLiteral("1"));
+    tool(open, "unblankout");
+    EXPECT_EQ(state(open), QStringLiteral("0"));
+    tool(open, "check");
+    EXPECT_EQ(MsgBoxHook::last().prompt, QStringLiteral("审核完成！共审核1张单据。"));
+    tool(open, "uncheck");
+    tool(open, "delete");
+    EXPECT_EQ(state(open), QStringLiteral("gone"));
+    EXPECT_EQ(list.lblBillTotal->text(), QStringLiteral("共1张单据"));
 }
 
 }  // namespace
