@@ -625,6 +625,7 @@ void BillCopy::store(db::Connection &rc, db::Connection &draws)
     // commit, its sales too: an upload's sales carry the store's costs.
     d->costRun = !storedIds.isEmpty();
     d->result.stored = int(storedIds.size());
+    d->result.storedIds = storedIds;
 }
 
 BillSet BillCopy::stage(db::Connection &rc)

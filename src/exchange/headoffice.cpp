@@ -10,6 +10,9 @@
 #include "exchange/runfailure.h"
 #include "settings/settings.h"
 
+#include <QElapsedTimer>
+#include <QThread>
+
 #include <algorithm>
 
 namespace zq::exchange {
@@ -469,6 +472,7 @@ DownloadOutcome downloadFromHeadOffice(const QString &storeConn, const QString &
         committed = true;
         out.stored = bills->result().stored;
         out.replaced = bills->result().replaced;
+        out.storedIds = bills->result().storedIds;
         out.leftInClosedMonths = bills->result().leftInClosedMonths;
 
         // 3. The store has the bills: the head office's marks and the cost
@@ -495,6 +499,29 @@ DownloadOutcome downloadFromHeadOffice(const QString &storeConn, const QString &
     if (!out.markError.isEmpty())
         qWarning("zq: the head office's download marks failed: %s", qPrintable(out.markError));
     return out;
+}
+
+bool waitForCosting(const QString &storeConn, const QList<int> &bills, double seconds, const std::function<void()> &tick)
+{
+    if (bills.isEmpty()) return true;
+    QStringList ids;
+    for (const int id : bills) ids << QString::number(id);
+    const QString array = QLatin1Char('{') + ids.join(QLatin1Char(',')) + QLatin1Char('}');
+    db::Connection cn(storeConn);
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        const bool waiting =
+            cn.OpenRecordset(QStringLiteral("select exists (select 1 from t_icitem_cost_wait w where w.FItemID in "
+                                            "(select e.FItemID from ICStockBillEntry e where e.FInterID = any(?::integer[])))"),
+                             {array})
+                ->Fields(0)
+                .toBool();
+        if (!waiting) return true;
+        if (waited.elapsed() >= qint64(seconds * 1000)) return false;
+        if (tick) tick();
+        QThread::msleep(250);
+    }
 }
 
 namespace {

@@ -9,6 +9,7 @@
 #include "billdata/PosData.h"
 #include "billdata/PurRkd.h"
 #include "billdata/module.h"
+#include "billdata/stockbill.h"
 #include "billgrid/frmItemDetail_SelColor.h"
 #include "bills/frmSearchBill.h"
 #include "bills/frmSearchBill_1.h"
@@ -414,6 +415,40 @@ TEST_F(ChainBooks, AStoreWithoutPricesIsCostedAtTheHeadOfficeAtTheDispatchesPric
     exec(ho(), QStringLiteral("select sp_CacuCost()"));
     EXPECT_EQ(hoBooks(a), QStringLiteral("P00007/红/4 value 93.7143 cost 70.2858"));
     EXPECT_EQ(hoBooks(b), storeBooks(b));
+}
+
+// A product the tills sell all day (over the press's threshold of lines)
+// is costed by the worker a few seconds after the download brought it.
+// The run waits for that costing before it sends what it changed: after
+// one window run the head office's costs of the store are the store's, the
+// sale sent before the dispatch came down costed again there as at home.
+TEST_F(ChainBooks, ABusyProductsCostsAtTheHeadOfficeAreTheStoresAfterOneRun)
+{
+    opening(a, "4", "10.5");
+    constexpr int Lines = zq::billdata::CostingPressLines + 1;
+    exec(a.set, QStringLiteral("insert into ICStockBill (FInterID, FTranType, FBillNo, FDate, FYear, FPeriod, FInStockID, "
+                               "FSumQty, FSumAmount, FDeleted) values (900, 115, 'QT1', '2026-12-02', 2026, 12, ?, ?, ? * 10.5, 0)"),
+         {Shop, Lines, Lines});
+    exec(a.set, QStringLiteral("insert into ICStockBillEntry (FInterID, FEntryID, FItemID, FRowKey, FQty, FPrice, FAmount, "
+                               "FInStockID) select 900, i, ?, 'k' || i, 1, 10.5, 10.5, ? from generate_series(1, ?) i"),
+         {Item, Shop, Lines});
+    exec(a.set, QStringLiteral("insert into ICStockBillEntry_1 (FInterID, FItemID, FRowKey, FColor, FSizeID, FQty) "
+                               "select 900, ?, 'k' || i, '红', 0, 1 from generate_series(1, ?) i"),
+         {Item, Lines});
+    exec(a.set, QStringLiteral("select sp_CacuCost()"));
+    window(a, false);
+    hoBill(601, 22, "FH1", 30, 1, 7, "3", "40.6667");
+    sale(a, QDate(2026, 12, 20), 2);
+    const QString soldAt = scalar(a.set, QStringLiteral("select trim_scale(FSumCost) from ICStockBill where FTranType = 99")).toString();
+
+    EXPECT_EQ(window(a, false), QStringLiteral("交互完成：已上传 1 张单据，已下载 1 张进货单。"));
+    // Whatever the store's costing still does, the head office's books of it
+    // are compared once it is done.
+    ASSERT_TRUE(zq::exchange::waitForCosting(a.set, {900}, 60));
+    EXPECT_NE(scalar(a.set, QStringLiteral("select trim_scale(FSumCost) from ICStockBill where FTranType = 99")).toString(),
+              soldAt);
+    EXPECT_EQ(hoBooks(a), storeBooks(a));
+    EXPECT_TRUE(unsent(a).isEmpty());
 }
 
 // The head office closes December and January while its stores still hold
