@@ -21,6 +21,8 @@
 #include "core/decimal6.h"
 #include "crypto/crypto.h"
 #include "database/accountsets.h"
+#include "datamove.h"
+#include "db/localserver.h"
 #include "db/connection.h"
 #include "db/recordset.h"
 #include "exchange/exchangehost.h"
@@ -449,6 +451,51 @@ TEST_F(ChainBooks, ABusyProductsCostsAtTheHeadOfficeAreTheStoresAfterOneRun)
               soldAt);
     EXPECT_EQ(hoBooks(a), storeBooks(a));
     EXPECT_TRUE(unsent(a).isEmpty());
+}
+
+// A store moved into a new account set (Zq_DataMove) and linked to the
+// head office again: the moved set's first run takes a dispatch that costs
+// the sale sent before the move again. The head office holds the sale
+// once, at the store's new cost, and its books of the store are the moved
+// set's.
+TEST_F(ChainBooks, AMovedSetsFirstRunSendsNoBillTwice)
+{
+    QString oldDb, newDb;
+    a.set = zqtest::freshAccountSet(&oldDb);
+    Store moved{zqtest::freshAccountSet(&newDb), "A", "C30", 7};
+    for (const QString &cs : {a.set, moved.set})
+        exec(cs, QStringLiteral("select zq_SetSetting('CurrentYear', '2026'), zq_SetSetting('CurrentPeriod', '12'), "
+                                "zq_SetSetting('CostStyle', '1')"));
+    product(a.set, Item);
+    exec(a.set, QStringLiteral("insert into t_Supplier (FItemID, FNumber, FName) values (9, 'HQ', '总部')"));
+    exec(a.set, QStringLiteral("insert into t_Stock (FItemID, FNumber, FName) values (2, '02', '门店')"));
+    exec(a.set, QStringLiteral("insert into t_User (FUserID, FUserName, FManager) values (1, 'clerk', 1)"));
+    opening(a, "4", "10.5");
+    hoBill(601, 22, "FH1", 30, 1, 7, "3", "40.6667");
+    window(a, false);
+    sale(a, QDate(2026, 12, 20), 2);
+    window(a, false);
+    ASSERT_EQ(hoBooks(a), storeBooks(a));
+
+    for (const auto &[name, db] : {QPair<QString, QString>{QStringLiteral("迁出门店"), oldDb}, {QStringLiteral("迁入门店"), newDb}})
+        exec(zqtest::masterConnString(),
+             QStringLiteral("insert into zq_DbList (FDbName, FDbFileName, FAcctAttrib) values (?, ?, 'Ikponu')"), {name, db});
+    const QString local = zq::db::LocalServer::localName();
+    zq::datamove::RunOptions full;
+    full.full = true;
+    ASSERT_FALSE(zq::datamove::runDataMove({local, {}, {}, QStringLiteral("迁出门店")},
+                                           {local, {}, {}, QStringLiteral("迁入门店")}, full)
+                     .refused);
+    hoBill(9603, 22, "FH3", 30, 1, 7, "2", "50");
+    const QString soldAt = scalar(moved.set, QStringLiteral("select trim_scale(FSumCost) from ICStockBill where FTranType = 99")).toString();
+
+    EXPECT_EQ(window(moved, false), QStringLiteral("交互完成：没有需要上传的单据，已下载 1 张进货单。"));
+    EXPECT_NE(scalar(moved.set, QStringLiteral("select trim_scale(FSumCost) from ICStockBill where FTranType = 99")).toString(),
+              soldAt);
+    EXPECT_EQ(scalar(ho(), QStringLiteral("select count(*) from ICStockBill where FTranType = 99")).toInt(), 1);
+    EXPECT_EQ(scalar(ho(), QStringLiteral("select count(*) from ICStockBill where FTranType = 112")).toInt(), 1);
+    EXPECT_EQ(hoBooks(moved), storeBooks(moved));
+    EXPECT_EQ(storeBooks(moved), QStringLiteral("P00007/红/7 value 205.3335 cost 58.6666"));
 }
 
 // The head office closes December and January while its stores still hold
