@@ -576,4 +576,44 @@ TEST(ExchangeCut, EachFailureSaysWhatWasNotDoneWhereAndWhen)
     }
 }
 
+
+// The counter's full download of a small store (four products, eight
+// barcodes, a member) from its main set over a link of 300 ms each way:
+// the window's caption says what the run is doing from its first moment to
+// its last, never still for long, through every stage; and the run is not
+// a round trip for each of the main set's tables (72 s before, 41 s now).
+TEST_F(ChainLink, TheCountersDownloadOverASlowLinkSaysWhatItIsDoing)
+{
+    const QString main = ho();
+    writeCatalogue(main, 4);
+    exec(main, QStringLiteral("insert into Vip (FVipID, FVipNo, FOwner, FSumJf, FEditTime) "
+                              "values (zq_NewInterID(62), 'V001', '张三', 30, localtimestamp)"));
+    SlowLink slow(300);
+    zq::db::closeIdleConnections();
+    QElapsedTimer run;
+    run.start();
+    qint64 last = 0, longest = 0;
+    QStringList stages;
+    zq::exchange::OfflineDownload d(hoVia(slow.server()), store, true);
+    d.setProgress([&](const zq::exchange::DownloadStep &s) {
+        if (stages.isEmpty()) EXPECT_LT(run.elapsed(), 1000) << "the first word came late";
+        longest = std::max(longest, run.elapsed() - last);
+        last = run.elapsed();
+        EXPECT_FALSE(s.caption.isEmpty()) << s.stage.toStdString();
+        if (!stages.contains(s.stage)) stages << s.stage;
+    });
+    d.run();
+    longest = std::max(longest, run.elapsed() - last);
+    EXPECT_EQ(stages, (QStringList{"connect", "read", "classes", "colours", "barcodes", "members", "users", "settings",
+                                   "rights", "templates", "write", "mark"}));
+    // The longest still caption is the login over such a link (about ten
+    // seconds: TLS and the session's set-up); 31 s passed before the first
+    // word here before.
+    EXPECT_LT(longest, 15000);
+    EXPECT_LT(run.elapsed(), 55000);
+    EXPECT_EQ(scalar(store, QStringLiteral("select count(*) from t_ICItem_BarCode")).toInt(), 8);
+    EXPECT_EQ(scalar(store, QStringLiteral("select count(*) from Vip")).toInt(), 1);
+    zq::db::closeIdleConnections();
+}
+
 }  // namespace

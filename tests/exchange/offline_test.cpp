@@ -361,12 +361,12 @@ TEST_F(OfflineDownloadTest, ACounterMemberSaleDuringADownloadCommitsAtOnce)
         EXPECT_LT(waited.elapsed(), 2000) << s.stage.toStdString();
         soldAt << s.stage;
     });
-    EXPECT_EQ(soldAt, (QStringList{"classes", "colours", "barcodes", "members", "users", "settings", "rights", "templates",
-                                   "write", "mark"}));
+    EXPECT_EQ(soldAt, (QStringList{"connect", "read", "classes", "colours", "barcodes", "members", "users", "settings",
+                                   "rights", "templates", "write", "mark"}));
     EXPECT_EQ(count(counter, QStringLiteral("select count(*) from ICStockBill h join VipJf_History j on j.FBillInterID = h.FInterID "
                                             "where h.FTranType = 99 and h.FVipID = ?"),
                     {member}),
-              10);
+              12);
     EXPECT_EQ(scalar(counter, QStringLiteral("select trim_scale(FSumJf)::text from Vip where FVipNo = 'V001'")).toString(),
               QStringLiteral("45"));
 }
