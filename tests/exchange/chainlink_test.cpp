@@ -15,10 +15,14 @@
 #include "exchange/exchangehost.h"
 #include "exchange/frmDownLoad.h"
 #include "exchange/headoffice.h"
+#include "ui/supertextbox.h"
+#include "exchange/offlinelink.h"
+#include "exchange/frmDownLoad_SameAccount.h"
 #include "exchange/offlinedownload.h"
 #include "exchange/offlineupload.h"
 #include "exchange/runfailure.h"
 #include "db/dberror.h"
+#include "outside/registry.h"
 #include "outside/stringcipher.h"
 #include "ui/msgbox.h"
 
@@ -33,6 +37,8 @@
 #include <QDate>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QTcpServer>
 
 #include <gtest/gtest.h>
@@ -613,6 +619,53 @@ TEST_F(ChainLink, TheCountersDownloadOverASlowLinkSaysWhatItIsDoing)
     EXPECT_LT(run.elapsed(), 55000);
     EXPECT_EQ(scalar(store, QStringLiteral("select count(*) from t_ICItem_BarCode")).toInt(), 8);
     EXPECT_EQ(scalar(store, QStringLiteral("select count(*) from Vip")).toInt(), 1);
+    zq::db::closeIdleConnections();
+}
+
+
+// The account box lists the main server's sets when it takes the focus;
+// over a long link that takes seconds. What the clerk types meanwhile is
+// the box's text afterwards; coming back to the box from the same server
+// and login lists nothing again (each return cost the seconds once more).
+TEST_F(ChainLink, TheCountersAccountBoxKeepsWhatWasTypedWhileItListed)
+{
+    // As the program does at start: "host:port" goes through zq_getip.getip.
+    zq::outside::registerComponents();
+    const zqtest::SecondServer &remote = zqtest::secondServer();
+    zq::database::ensureMaster({remote.server, remote.user, remote.password});
+    SlowLink slow(300);
+    zq::db::closeIdleConnections();
+    const zq::exchange::OfflineLink link{slow.server(), remote.user, remote.password, QString()};
+    zq::exchange::saveOfflineLink(link);
+    exec(zq::exchange::offlineMasterConnString({remote.server, remote.user, remote.password, QString()}),
+         QStringLiteral("insert into zq_DbList (FDbName, FDbFileName, FAcctAttrib) values ('慢链主帐套', ?, 'Ikponu') "
+                        "on conflict do nothing"),
+         {hoDb});
+    zq::exchange::frmDownLoad_SameAccount w;
+    w.show();
+    QApplication::processEvents();
+    QLineEdit *edit = w.txtAccount->editor();
+    std::thread typist([edit] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        for (const QChar c : QStringLiteral("慢链主帐套"))
+            QCoreApplication::postEvent(edit, new QKeyEvent(QEvent::KeyPress, 0, Qt::NoModifier, QString(c)));
+    });
+    w.txtAccount->SetFocus();
+    edit->setFocus(Qt::MouseFocusReason);
+    QFocusEvent focus(QEvent::FocusIn, Qt::MouseFocusReason);
+    QApplication::sendEvent(edit, &focus);
+    typist.join();
+    for (int i = 0; i < 20; ++i) QApplication::processEvents();
+    EXPECT_EQ(w.txtAccount->text(), QStringLiteral("慢链主帐套"));
+    const int links = slow.opened();
+    QElapsedTimer again;
+    again.start();
+    w.txtServer->SetFocus();
+    QApplication::sendEvent(edit, &focus);
+    EXPECT_LT(again.elapsed(), 500);
+    EXPECT_EQ(slow.opened(), links);
+    EXPECT_EQ(w.txtAccount->text(), QStringLiteral("慢链主帐套"));
+    w.hide();
     zq::db::closeIdleConnections();
 }
 
