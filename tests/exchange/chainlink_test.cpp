@@ -645,10 +645,13 @@ TEST_F(ChainLink, TheCountersAccountBoxKeepsWhatWasTypedWhileItListed)
     w.show();
     QApplication::processEvents();
     QLineEdit *edit = w.txtAccount->editor();
-    std::thread typist([edit] {
+    // The keys are made here (a key event made on another thread makes the
+    // keyboard device there) and posted while the box lists.
+    std::vector<QKeyEvent *> keys;
+    for (const QChar c : QStringLiteral("慢链主帐套")) keys.push_back(new QKeyEvent(QEvent::KeyPress, 0, Qt::NoModifier, QString(c)));
+    std::thread typist([edit, keys] {
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        for (const QChar c : QStringLiteral("慢链主帐套"))
-            QCoreApplication::postEvent(edit, new QKeyEvent(QEvent::KeyPress, 0, Qt::NoModifier, QString(c)));
+        for (QKeyEvent *key : keys) QCoreApplication::postEvent(edit, key);
     });
     w.txtAccount->SetFocus();
     edit->setFocus(Qt::MouseFocusReason);
