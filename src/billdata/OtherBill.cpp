@@ -155,6 +155,11 @@ StockBillList otherList(int kind)
     list.joins = QStringLiteral("left join t_Stock t5 on t5.FItemID = t1.FInStockID "
                                 "left join t_Stock t6 on t6.FItemID = t1.FOutStockID");
     list.groupBy = QStringLiteral(", t5.FName, t6.FName");
+    if (kind == kind::Dispatch || kind == kind::DispatchReturn) {
+        list.head += QStringLiteral("t7.FName as FCustomer, ");
+        list.joins += QStringLiteral(" left join t_Organization t7 on t7.FItemID = t1.FOrgaID");
+        list.groupBy += QStringLiteral(", t7.FName");
+    }
     if (kind == kind::OtherReceipt)
         list.limits = listLimits(QStringLiteral("t5.FItemID = ?"));
     else if (kind == kind::OtherIssue)

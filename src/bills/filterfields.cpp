@@ -82,6 +82,17 @@ FilterFields filterFields(int kind)
         f.insert(f.end(), {{"制单人", "t9.FUserName"}, {"审核人", "t10.FUserName"}});
         return toLists(f);
     }
+    case 22:
+    case 24: {
+        const bool dispatch = kind == 22;
+        Fields f = {{"单据日期", "t1.FDate"}, {"单据号码", "t1.FBillNo"}, {"月份(", "t1.FPeriod"},
+                    {"年度(", "t1.FYear"}, {"客户", "t7.FName"},
+                    {dispatch ? "收货门店051)" : "退货门店051)", "t5.FName"},
+                    {dispatch ? "发货仓库051)" : "收货仓库051)", "t6.FName"}};
+        f.insert(f.end(), ItemFields.begin(), ItemFields.end());
+        f.insert(f.end(), {{"单据备注", "t1.FRemark"}, {"制单人", "t9.FUserName"}, {"审核人", "t10.FUserName"}});
+        return toLists(f);
+    }
     case 99: {
         Fields f = {{"单据日期", "t1.FDate"}, {"单据号码", "t1.FBillNo"}, {"年度(", "t1.FYear"},
                     {"月份(", "t1.FPeriod"}, {"专卖店051)", "t4.FName"}};

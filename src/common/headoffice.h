@@ -34,6 +34,11 @@ HeadOfficeLink readHeadOfficeLink(const QString &connString);
 // with its head office; an offline counter's set never takes them.
 const QStringList &headOfficeLinkKeys();
 
+// The setting of a set Zq_DataMove wrote naming the sets it was moved from
+// (their identities, comma-separated): the copies the head office holds of
+// those sets' bills are this set's, found by kind and number.
+inline constexpr const char *MovedFromSetsKey = "MovedFromSets";
+
 // A setting enciphered with this installation's key, in plain text; nullopt
 // when this computer's key cannot read it. `legacy`: it was enciphered with
 // the key of earlier versions and is to be stored again (readHeadOfficeLink

@@ -55,6 +55,12 @@ std::vector<KindLayout> kindLayouts()
     std::vector<ListColumn> other = stores("入库仓库", "出库仓库");
     other.push_back({"FCause", "业务类型", 1000, L});
     std::vector<ListColumn> transfer = stores("调入仓库", "调出仓库");
+    // A dispatch names its customer beside the store it goes to (as its window does).
+    auto dispatch = [&stores](const char *in, const char *out) {
+        std::vector<ListColumn> c = {{"FCustomer", "客户", 1400, L}};
+        for (const ListColumn &s : stores(in, out)) c.push_back(s);
+        return c;
+    };
     const std::vector<ListColumn> pos = {{"FStockName", "专卖店", 1100, L}, {"FVipCard", "会员卡号", 1100, L}};
     const std::vector<ListColumn> posMoney = {{"FGetCash", "现金", 1000, R},  {"FGetBlank", "银行卡", 1000, R},
                                               {"FGetDyq", "抵用券", 1000, R}, {"FQkAmount", "欠款", 1000, R},
@@ -72,6 +78,8 @@ std::vector<KindLayout> kindLayouts()
         {21, {}, {}, true, false},
         {23, {}, partner, false, false},
         {27, {}, {}, true, false},
+        {22, dispatch("收货门店", "发货仓库"), remark},
+        {24, dispatch("退货门店", "收货仓库"), remark},
         {31, transfer, remark},
         {99, pos, posMoney},
         {112, purchase, remark},

@@ -3,6 +3,7 @@
 #include "billdata/PurRkd.h"
 #include "billdata/stockbill.h"
 #include "common/boxlist.h"
+#include "common/headoffice.h"
 #include "core/error.h"
 #include "db/connection.h"
 #include "db/recordset.h"
@@ -372,6 +373,9 @@ struct BillCopy::Data {
     BillCopyResult result;
     int dateColumn = -1;
     QString origin;
+    // The sets the source was moved from (Zq_DataMove): copies the receiver
+    // holds of their bills are the source's, found by kind and number.
+    QStringList movedFrom;
     QList<SourceBill> bills;
     QList<SourceRow> lines, details;
     SourceCodes codes;
@@ -406,6 +410,12 @@ void BillCopy::read(db::Connection &src)
     QList<SourceRow> &lines = d->lines, &details = d->details;
     d->origin = src.OpenRecordset(QStringLiteral("select zq_AcctSetID()::text"))->Fields(0).toString();
     if (d->origin.isEmpty()) zq::raise(QStringLiteral("发送帐套没有标识，请先升级帐套！"));
+    d->movedFrom = src.OpenRecordset(QStringLiteral("select coalesce((select FValue from t_systemprofile "
+                                                    "where lower(FKey) = lower(?) order by FKey limit 1), '')"),
+                                     {QString::fromLatin1(common::MovedFromSetsKey)})
+                       ->Fields(0)
+                       .toString()
+                       .split(QLatin1Char(','), Qt::SkipEmptyParts);
     const QString where = o.select.isEmpty() ? QStringLiteral("true") : o.select.sql;
     auto rs = src.OpenRecordset(
         QStringLiteral("select h.FInterID as zq_bill, h.FTranType as zq_kind, coalesce(h.FBillNo, '') as zq_no, "
@@ -504,6 +514,38 @@ void BillCopy::store(db::Connection &rc, db::Connection &draws)
             if (o.closedMonthTaken && was.isValid() && was.year() * 12 + was.month() < openMonth)
                 d->firstClosedMonth = d->firstClosedMonth ? std::min(*d->firstClosedMonth, was.year() * 12 + was.month())
                                                           : was.year() * 12 + was.month();
+        }
+    }
+    if (!d->movedFrom.isEmpty()) {
+        // A bill the source's earlier set sent before the move: its copy
+        // here names that set and that set's id, so it is found by the kind
+        // and number it was stored under and replaced as any earlier copy,
+        // never held twice.
+        QJsonArray wanted;
+        QHash<QString, int> byNumber;   // receiver kind and number → source id
+        for (const SourceBill *b : toStore) {
+            if (receiverId.contains(b->id)) continue;
+            const int kind = o.kinds.value(b->kind, b->kind);
+            const QString no = o.billNoPrefix + b->billNo;
+            wanted.append(QJsonArray{kind, no});
+            byNumber.insert(QString::number(kind) + QLatin1Char('|') + no, b->id);
+        }
+        if (!wanted.isEmpty()) {
+            auto rs = rc.OpenRecordset(QStringLiteral("select h.FTranType, h.FBillNo, h.FInterID, h.FDate from ICStockBill h "
+                                                      "join jsonb_array_elements(?::jsonb) w "
+                                                      "on h.FTranType = (w->>0)::int and h.FBillNo = w->>1 "
+                                                      "where h.FOriginSet = any(?::uuid[]) order by h.FInterID for update of h"),
+                                       {jsonText(wanted), QLatin1Char('{') + d->movedFrom.join(QLatin1Char(',')) + QLatin1Char('}')});
+            for (; !rs->Eof(); rs->MoveNext()) {
+                const int source = byNumber.take(rs->Fields(0).toString() + QLatin1Char('|') + rs->Fields(1).toString());
+                if (source == 0) continue;
+                receiverId.insert(source, rs->Fields(2).toInt());
+                earlierKind.insert(rs->Fields(2).toInt(), rs->Fields(0).toInt());
+                const QDate was = rs->Fields(3).toDate();
+                if (o.closedMonthTaken && was.isValid() && was.year() * 12 + was.month() < openMonth)
+                    d->firstClosedMonth = d->firstClosedMonth ? std::min(*d->firstClosedMonth, was.year() * 12 + was.month())
+                                                              : was.year() * 12 + was.month();
+            }
         }
     }
     for (const SourceBill *b : std::as_const(taken)) {
@@ -625,6 +667,7 @@ void BillCopy::store(db::Connection &rc, db::Connection &draws)
     // commit, its sales too: an upload's sales carry the store's costs.
     d->costRun = !storedIds.isEmpty();
     d->result.stored = int(storedIds.size());
+    d->result.storedIds = storedIds;
 }
 
 BillSet BillCopy::stage(db::Connection &rc)

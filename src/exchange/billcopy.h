@@ -115,6 +115,7 @@ struct BillCopyOptions {
 struct BillCopyResult {
     int read = 0;          // source bills selected
     int stored = 0;        // bills written at the receiver
+    QList<int> storedIds;  // their ids there
     int replaced = 0;      // of them, earlier copies replaced
     int marked = 0;        // source headers marked (or cleared) after the commit
     QString markError;     // why the marking or clearing failed (the bills go again)

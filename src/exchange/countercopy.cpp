@@ -5,18 +5,41 @@
 
 namespace zq::exchange::master_copy {
 
+TableInfo Run::sourceTable(const QString &table)
+{
+    if (!m_sourceTables) {
+        m_sourceTables.emplace();
+        auto rs = m_src.OpenRecordset(QStringLiteral(
+            "select c.relname::text, a.attname::text, format_type(a.atttypid, a.atttypmod) "
+            "from pg_class c join pg_namespace n on n.oid = c.relnamespace "
+            "join pg_attribute a on a.attrelid = c.oid "
+            "where n.nspname = current_schema() and c.relkind in ('r', 'p') "
+            "and a.attnum > 0 and not a.attisdropped and a.attgenerated = '' order by c.relname, a.attnum"));
+        for (; !rs->Eof(); rs->MoveNext()) {
+            TableInfo &t = (*m_sourceTables)[rs->Fields(0).toString()];
+            t.name = rs->Fields(0).toString();
+            t.columns << rs->Fields(1).toString();
+            t.types.insert(rs->Fields(1).toString(), rs->Fields(2).toString());
+        }
+    }
+    return m_sourceTables->value(table.toLower());
+}
+
 QList<ArchiveClass> Run::archiveClasses()
 {
     QList<ArchiveClass> out;
+    step(QStringLiteral("classes"), QStringLiteral("正在读取主帐套的档案类别……"));
+    QHash<int, QString> sourceTables;
+    for (auto rs = m_src.OpenRecordset(QStringLiteral("select FItemClassID, FTableName from t_ItemClass")); !rs->Eof();
+         rs->MoveNext())
+        sourceTables.insert(rs->Fields(0).toInt(), rs->Fields(1).toString().trimmed());
     auto rs = m_tgt.OpenRecordset(QStringLiteral("select FItemClassID, FName, FTableName from t_ItemClass order by FItemClassID"));
     for (; !rs->Eof(); rs->MoveNext()) {
         ArchiveClass c{rs->Fields(0).toInt(), rs->Fields(1).toString(), {}, {}};
         const QString table = rs->Fields(2).toString().trimmed();
-        const QString sourceTable =
-            scalar(m_src, QStringLiteral("select FTableName from t_ItemClass where FItemClassID = ?"), {c.id}).toString().trimmed();
-        if (sourceTable.compare(table, Qt::CaseInsensitive) != 0) continue;
+        if (sourceTables.value(c.id).compare(table, Qt::CaseInsensitive) != 0) continue;
         c.target = tableInfo(m_tgt, table);
-        c.source = tableInfo(m_src, table);
+        c.source = sourceTable(table);
         auto isClassTable = [](const TableInfo &t) {
             return t.has(QStringLiteral("fitemid")) && t.has(QStringLiteral("fnumber")) && t.has(QStringLiteral("fname"))
                    && t.has(QStringLiteral("fedittime")) && t.has(QStringLiteral("fparentid"));
@@ -52,7 +75,7 @@ void Run::copyRecords(const ArchiveClass &c)
     if (pending.isEmpty()) return;
 
     const TableInfo items = tableInfo(m_tgt, QStringLiteral("t_Item"));
-    const TableInfo sourceItems = tableInfo(m_src, QStringLiteral("t_Item"));
+    const TableInfo sourceItems = sourceTable(QStringLiteral("t_Item"));
     QStringList overrides{QStringLiteral("fitemid"), QStringLiteral("fitemclassid"), QStringLiteral("fparentid")};
     const bool sizeGroups = items.has(QStringLiteral("fsizegroupid")) && sourceItems.has(QStringLiteral("fsizegroupid"));
     if (sizeGroups) overrides << QStringLiteral("fsizegroupid");
@@ -121,7 +144,7 @@ QHash<QString, int> Run::referenceColumns(const TableInfo &table)
 
 Run::MappedCopy Run::mappedCopy(const QString &table, const QHash<QString, int> &own, const QStringList &skip)
 {
-    MappedCopy m{tableInfo(m_tgt, table), tableInfo(m_src, table), {}, own};
+    MappedCopy m{tableInfo(m_tgt, table), sourceTable(table), {}, own};
     if (!m.target.exists() || !m.source.exists()) throw downloadError(QStringLiteral("表%1不存在，不能下载。").arg(table));
     const QHash<QString, int> refs = referenceColumns(m.target);
     for (auto it = refs.cbegin(); it != refs.cend(); ++it)
@@ -147,6 +170,7 @@ QVariantList Run::mappedValues(const MappedCopy &m, db::Recordset &rs, int first
 
 void Run::copyClassRows(const ArchiveClass &c)
 {
+    step(QStringLiteral("classes"), QStringLiteral("正在下载") + c.name + QStringLiteral("资料..."));
     MappedCopy m = mappedCopy(c.target.name, {{QStringLiteral("fitemid"), c.id}, {QStringLiteral("fparentid"), c.id}});
     QString sql = QStringLiteral("select to_jsonb(x)::text, %1 from %2 x").arg(mappedSelect(m, QStringLiteral("x")), c.source.quoted());
     QVariantList params;
@@ -203,7 +227,7 @@ void Run::copyKeyed(const QString &table, const QStringList &key, const QString 
 void Run::readMembers()
 {
     step(QStringLiteral("members"), QStringLiteral("正在下载会员档案……"));
-    m_vipSource = tableInfo(m_src, QStringLiteral("Vip"));
+    m_vipSource = sourceTable(QStringLiteral("Vip"));
     QString sql = QStringLiteral("select to_jsonb(x)::text, x.FVipNo, g.FGroupName, g.FZkRate::text from Vip x "
                                  "left join VipGroup g on g.FGroupID = x.FVipGroupID where x.FVipNo is not null");
     QVariantList params;

@@ -27,6 +27,11 @@ QString countDownText(int seconds)
     return QStringLiteral("系统将在 %1 秒后开始交互数据，请勿关闭本窗口……").arg(seconds);
 }
 
+// How long a run waits for the store's costing of what came down before it
+// sends the sales that costing changed: the worker's few seconds, with room
+// for a loaded server.
+constexpr double CostingWaitSeconds = 30;
+
 }  // namespace
 
 QString exchangeSummary(bool uploadDone, int sent, bool openingSent, int stored, int replaced)
@@ -155,6 +160,7 @@ void frmDownLoad::ExchangeData()
     QString uploadRefused;
     QStringList afterCommit;
     UploadOutcome up;
+    DownloadOutcome down;
     bool linkHeld = false;
     try {
         // The upload always comes first.
@@ -195,8 +201,7 @@ void frmDownLoad::ExchangeData()
         choice.allProducts = chkDownLoadAll->isChecked();
         choice.allBarcodes = chkAllBarCode->isChecked();
         choice.userId = exchangeHost().userId();
-        const DownloadOutcome down =
-            downloadFromHeadOffice(store, headOfficeConnString(m_link, m_server, m_link.downloadDb), m_link, choice,
+        down = downloadFromHeadOffice(store, headOfficeConnString(m_link, m_server, m_link.downloadDb), m_link, choice,
                                    [this](const QString &caption) {
                                        lblCaption->setText(caption);
                                        QApplication::processEvents();
@@ -226,6 +231,13 @@ void frmDownLoad::ExchangeData()
     // store's after this run and not only after the next.
     if (uploadRefused.isEmpty() && m_dispatched > 0 && linkHeld) {
         try {
+            // The costing of a busy product is the worker's, a few seconds
+            // after the download: sent before it, the head office would read
+            // the sales' old costs until the next run.
+            lblCaption->setText(QStringLiteral("正在计算本店的成本……"));
+            if (!waitForCosting(store, down.storedIds, CostingWaitSeconds, [] { QApplication::processEvents(); }))
+                qWarning("zq: the store's costing of the goods that came down took longer than the run waits; "
+                         "the sales it changes go with the next run");
             if (countUnsentBills(store) > 0) {
                 const UploadOutcome again =
                     uploadStoreBills(store, headOfficeConnString(m_link, m_server, m_link.uploadDb), m_link.uploadOrgaNo,

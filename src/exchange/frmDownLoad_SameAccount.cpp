@@ -50,14 +50,18 @@ void frmDownLoad_SameAccount::runWith(const QString &mainConnString)
 {
     const bool full = optDown[1]->isChecked();
     lblCaption->setVisible(true);
-    pBar->setValue(0);
+    pBar->setRange(0, 0);
     pBar->setVisible(true);
     OfflineDownload download(mainConnString, exchangeHost().connString(), full);
     download.setProgress([this](const DownloadStep &step) {
         lblCaption->setText(step.caption);
         if (step.maximum > 0) {
-            pBar->setMaximum(step.maximum);
+            pBar->setRange(0, step.maximum);
             pBar->setValue(qMin(step.value, step.maximum));
+        } else {
+            // A stage without a count (connecting, reading a list) still
+            // shows that the run is at work.
+            pBar->setRange(0, 0);
         }
         QApplication::processEvents();
     });

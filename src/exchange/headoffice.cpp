@@ -10,6 +10,9 @@
 #include "exchange/runfailure.h"
 #include "settings/settings.h"
 
+#include <QElapsedTimer>
+#include <QThread>
+
 #include <algorithm>
 
 namespace zq::exchange {
@@ -201,6 +204,84 @@ QString openingNotSentText(const QString &why)
         .arg(why);
 }
 
+namespace {
+
+// A store that downloads its dispatches without prices takes them at 0 and
+// costs its sales at 0; the head office knows the prices and takes the
+// goods into the store's row at them. So that its books of that store add
+// up, it costs the store's sales and issues there itself, as the store
+// would have with the prices: at the store row's average of each open
+// month (its balance before the month and the month's receipts, the
+// dispatches at their prices), month after month. The store's own costs
+// stay as the setting makes them. Inside the caller's transaction, which
+// holds the open month; the months the head office has closed keep what
+// they hold.
+void costStoreAtDispatchPrices(db::Connection &ho, int storeId, int openMonth)
+{
+    const QString bills = QStringLiteral(
+        "select h.FInterID from ICStockBill h where h.FTranType in (99, 25) and h.FCostsKept = 1 "
+        "and h.FOutStockID = ? and h.FDate between ?::date and ?::date and coalesce(h.FDeleted, 0) = 0");
+    const int last = ho.OpenRecordset(QStringLiteral("select coalesce(max(extract(year from FDate) * 12 + extract(month from FDate)), 0) "
+                                                     "from ICStockBill where FTranType in (99, 25) and FCostsKept = 1 "
+                                                     "and FOutStockID = ?"),
+                                      {storeId})
+                         ->Fields(0)
+                         .toInt();
+    for (int n = openMonth; n <= last; ++n) {
+        const QDate first((n - 1) / 12, (n - 1) % 12 + 1, 1);
+        const QVariantList range{storeId, first, first.addMonths(1).addDays(-1)};
+        ho.Execute(QStringLiteral("with b as (") + bills + QStringLiteral("), "
+                   "items as (select array(select distinct e.FItemID from ICStockBillEntry e join b on b.FInterID = e.FInterID "
+                   "                       where e.FEntryID >= 0 and e.FItemID is not null) as a), "
+                   "beg as (select v.FItemID, v.FQty, v.FAmount from items, "
+                   "        zq_StockValueAt(?::date - 1, ?, null, null, null, items.a) v), "
+                   "came as (select l.FItemID, sum(l.FSign * l.FNetQty) as q, sum(l.FSign * l.FValue) as v "
+                   "         from items, zq_StockLegs(?::date, ?::date, ?, null, null, null, items.a) l "
+                   "         where l.FTranType in (112, 114, 115, 12, 14, 15) "
+                   "            or (l.FTranType in (22, 24) and l.FSide = 'I') group by l.FItemID), "
+                   "unit as (select i.id, coalesce(round((coalesce(g.FAmount, 0) + coalesce(c.v, 0)) "
+                   "                 / nullif(coalesce(g.FQty, 0) + coalesce(c.q, 0), 0), 4), 0) as u "
+                   "         from items, unnest(items.a) as i(id) left join beg g on g.FItemID = i.id "
+                   "         left join came c on c.FItemID = i.id) "
+                   "update ICStockBillEntry e set FUnitCost = unit.u, FCost = round(coalesce(e.FQty, 0) * unit.u, 4), "
+                   "  FPrice = case when h.FTranType = 25 then unit.u else e.FPrice end, "
+                   "  FAmount = case when h.FTranType = 25 then round(coalesce(e.FQty, 0) * unit.u, 4) else e.FAmount end "
+                   "from b join ICStockBill h on h.FInterID = b.FInterID, unit "
+                   "where e.FInterID = b.FInterID and e.FEntryID >= 0 and e.FItemID = unit.id "
+                   "and (e.FUnitCost is distinct from unit.u or e.FCost is distinct from round(coalesce(e.FQty, 0) * unit.u, 4))"),
+                   range + QVariantList{first, storeId, first, first.addMonths(1).addDays(-1), storeId});
+        ho.Execute(QStringLiteral("with b as (") + bills + QStringLiteral(") "
+                   "update ICStockBill h set FSumCost = t.cost, "
+                   "  FSumProfit = case when h.FTranType = 99 then coalesce(h.FSumAmount, 0) - t.cost else h.FSumProfit end, "
+                   "  FSumAmount = case when h.FTranType = 25 then t.amount else h.FSumAmount end "
+                   "from (select e.FInterID as id, sum(coalesce(e.FCost, 0)) as cost, sum(coalesce(e.FAmount, 0)) as amount "
+                   "      from ICStockBillEntry e join b on b.FInterID = e.FInterID where e.FEntryID >= 0 group by 1) t "
+                   "where h.FInterID = t.id and (h.FSumCost is distinct from t.cost "
+                   "  or (h.FTranType = 25 and h.FSumAmount is distinct from t.amount))"),
+                   range);
+    }
+}
+
+// The store's setting, read where its bills are.
+bool downloadsWithoutPrices(const QString &storeConn)
+{
+    db::Connection cn(storeConn);
+    return cn.OpenRecordset(QStringLiteral("select coalesce(zq_SettingInt('DontDownLoadInPrice'), 0) = 1"))->Fields(0).toBool();
+}
+
+// What the store's upload went to, costed there at the dispatches' prices.
+void costUploadAtDispatchPrices(const QString &uploadConn, int storeId)
+{
+    db::Connection ho(uploadConn);
+    db::Transaction t(ho);
+    const int openMonth = ho.OpenRecordset(QStringLiteral("select zq_LockOpenMonth()"))->Fields(0).toInt();
+    costStoreAtDispatchPrices(ho, storeId, openMonth);
+    t.markSave();
+    t.commit();
+}
+
+}  // namespace
+
 UploadOutcome uploadStoreBills(const QString &storeConn, const QString &uploadConn, const QString &uploadOrgaNo,
                                bool manual, const std::function<void(const QString &, int, int)> &progress,
                                bool withOpening)
@@ -247,6 +328,16 @@ UploadOutcome uploadStoreBills(const QString &storeConn, const QString &uploadCo
                     e.kind(), e.sqlState());
     }
     out.kind = r.stored > 0 ? UploadOutcome::Sent : UploadOutcome::NothingToSend;
+    if ((r.stored > 0 || out.openingSent) && downloadsWithoutPrices(storeConn)) {
+        // The bills are there either way: what a month held by a close or a
+        // link lost leaves, the next run does.
+        try {
+            costUploadAtDispatchPrices(uploadConn, storeId);
+        } catch (const Error &e) {
+            qWarning("zq: the store's bills were not yet costed at the dispatches' prices at the head office: %s",
+                     qPrintable(e.description()));
+        }
+    }
     out.sent = r.stored;
     out.replaced = r.replaced;
     out.markError = r.markError;
@@ -262,7 +353,7 @@ namespace {
 // the head office has closed since the first of them are carried again for
 // that store. One transaction of the head office; the next run does what a
 // failed one left.
-void dispatchesIntoStore(db::Connection &ho, int customerId, const QString &uploadOrgaNo)
+void dispatchesIntoStore(db::Connection &ho, int customerId, const QString &uploadOrgaNo, bool withoutPrices)
 {
     if (uploadOrgaNo.trimmed().isEmpty()) return;
     db::Transaction t(ho);
@@ -281,6 +372,7 @@ void dispatchesIntoStore(db::Connection &ho, int customerId, const QString &uplo
                             .toDate();
     if (first.isValid() && first.year() * 12 + first.month() < openMonth)
         ho.Execute(QStringLiteral("select zq_RederiveStockBalances(?::date, array[?]::integer[])"), {first, storeId});
+    if (withoutPrices) costStoreAtDispatchPrices(ho, storeId, openMonth);
     t.markSave();
     t.commit();
 }
@@ -380,6 +472,7 @@ DownloadOutcome downloadFromHeadOffice(const QString &storeConn, const QString &
         committed = true;
         out.stored = bills->result().stored;
         out.replaced = bills->result().replaced;
+        out.storedIds = bills->result().storedIds;
         out.leftInClosedMonths = bills->result().leftInClosedMonths;
 
         // 3. The store has the bills: the head office's marks and the cost
@@ -393,7 +486,7 @@ DownloadOutcome downloadFromHeadOffice(const QString &storeConn, const QString &
             // The store has the bills either way; what a month held by a
             // close or a link lost leaves here, the next run does.
             try {
-                dispatchesIntoStore(ho, customerId, link.uploadOrgaNo);
+                dispatchesIntoStore(ho, customerId, link.uploadOrgaNo, link.dontDownLoadInPrice);
             } catch (const Error &e) {
                 qWarning("zq: the dispatches taken were not yet put into the store's row at the head office: %s",
                          qPrintable(e.description()));
@@ -406,6 +499,29 @@ DownloadOutcome downloadFromHeadOffice(const QString &storeConn, const QString &
     if (!out.markError.isEmpty())
         qWarning("zq: the head office's download marks failed: %s", qPrintable(out.markError));
     return out;
+}
+
+bool waitForCosting(const QString &storeConn, const QList<int> &bills, double seconds, const std::function<void()> &tick)
+{
+    if (bills.isEmpty()) return true;
+    QStringList ids;
+    for (const int id : bills) ids << QString::number(id);
+    const QString array = QLatin1Char('{') + ids.join(QLatin1Char(',')) + QLatin1Char('}');
+    db::Connection cn(storeConn);
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        const bool waiting =
+            cn.OpenRecordset(QStringLiteral("select exists (select 1 from t_icitem_cost_wait w where w.FItemID in "
+                                            "(select e.FItemID from ICStockBillEntry e where e.FInterID = any(?::integer[])))"),
+                             {array})
+                ->Fields(0)
+                .toBool();
+        if (!waiting) return true;
+        if (waited.elapsed() >= qint64(seconds * 1000)) return false;
+        if (tick) tick();
+        QThread::msleep(250);
+    }
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #include "common/headoffice.h"
 
 #include <QDate>
+#include <QList>
 #include <QPair>
 #include <QString>
 #include <QStringList>
@@ -127,6 +128,7 @@ struct DownloadChoice {
 // failure of the head office's marks or of the cost run is in the outcome.
 struct DownloadOutcome {
     int stored = 0;        // dispatch bills now in the store's books
+    QList<int> storedIds;  // their ids there
     int replaced = 0;      // of them, copies an earlier run left unmarked, taken again
     QString markError;     // the head office's marks failed: made at the next run
     QString costError;     // the cost run after the commit failed
@@ -137,6 +139,13 @@ struct DownloadOutcome {
 DownloadOutcome downloadFromHeadOffice(const QString &storeConn, const QString &downloadConn,
                                        const common::HeadOfficeLink &link, const DownloadChoice &choice,
                                        const Progress &progress);
+
+// Waits, at most `seconds`, until the store's costing has costed the
+// products of its bills `bills` (none of them marked waiting); whoever costs
+// them, the save's press or the costing worker; `tick` between looks. False
+// when some still wait.
+bool waitForCosting(const QString &storeConn, const QList<int> &bills, double seconds,
+                    const std::function<void()> &tick = {});
 
 // The head office's opening stock upload: the store's start-month balances
 // under its store id there, in the head office's start month and carried

@@ -358,6 +358,7 @@ MasterCopyResult writeExact(db::Connection &tgt, const SourceData &d, const Mast
 
 void Run::read()
 {
+    if (m_o.counterTables) step(QStringLiteral("read"), QStringLiteral("正在读取主帐套"));
     if (m_o.timeMark || m_o.changedOnly) readMark();
     if (m_o.columns == MasterCopyOptions::Columns::Exact) {
         step(QStringLiteral("check"), QStringLiteral("正在检查下载数据……"));

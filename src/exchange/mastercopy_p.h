@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -313,6 +314,11 @@ private:
     // changed in every stage.
     QString changed(const QString &alias) const { return database::changedSince(alias); }
 
+    // A table of the sender as its catalog has it: every table's columns
+    // read in one statement at the first call (over a long link each read
+    // is a round trip, and the counter's stages ask for dozens).
+    TableInfo sourceTable(const QString &table);
+
     // Every class the counter's own list names whose table is a class
     // table on both sides (the same table for the same class): a row
     // naming another table (t_User, a view) copies nothing.
@@ -389,6 +395,7 @@ private:
     std::shared_ptr<const struct SourceData> m_exact;
     MasterCopyResult m_result;
     TableInfo m_vipSource;
+    std::optional<QHash<QString, TableInfo>> m_sourceTables;
     ArchiveMaps m_maps;
     QString m_sourceSet;
     QString m_mark;

@@ -31,7 +31,9 @@ void OfflineDownload::run()
     };
     try {
         {
-            // Reached at all: what follows is the download itself.
+            // Reached at all: what follows is the download itself. Over a
+            // long link the login alone takes seconds: the window says so.
+            if (m_progress) m_progress(DownloadStep{QStringLiteral("connect"), QStringLiteral("正在连接主帐套……"), 0, 0});
             db::Connection probe(m_source);
         }
         stage.doing = QStringLiteral("正在读取主帐套");

@@ -87,12 +87,24 @@ OfflineLink OfflineLinkWindow::currentLink() const
 
 void OfflineLinkWindow::refillAccounts()
 {
+    QString master;
     try {
-        m_masterConnString = offlineMasterConnString(currentLink());
+        master = offlineMasterConnString(currentLink());
+        // Listed (or tried) already from this server and login: over a long
+        // link each listing takes seconds, which every return to the box
+        // would cost; and a server out of reach is told once, not again
+        // each time its message hands the focus back to the box.
+        if (master == m_listedFrom) return;
+        m_masterConnString = master;
+        // What the clerk typed while the list was read is what the box holds after it.
+        const QString typed = txtAccount->text();
         const QStringList names = offlineAccountNames(m_masterConnString);
         txtAccount->Clear();
         for (const QString &name : names) txtAccount->AddItem(name);
+        if (txtAccount->text() != typed) txtAccount->setText(typed);
+        m_listedFrom = master;
     } catch (const Error &e) {
+        m_listedFrom = master;
         ui::MsgBox(failureText(e, txtServer->text(), QStringLiteral("不能读取帐套列表")), ui::mb::Information);
     }
 }

@@ -61,6 +61,7 @@ private:
 
     OfflineDirection m_direction;
     QString m_masterConnString;
+    QString m_listedFrom;   // the master string the account list was read (or tried) from
     QVBoxLayout *m_body = nullptr;
     bool m_running = false;
     bool m_saved = false;

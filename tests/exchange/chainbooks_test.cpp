@@ -9,7 +9,11 @@
 #include "billdata/PosData.h"
 #include "billdata/PurRkd.h"
 #include "billdata/module.h"
+#include "billdata/stockbill.h"
 #include "billgrid/frmItemDetail_SelColor.h"
+#include "bills/frmSearchBill.h"
+#include "bills/frmSearchBill_1.h"
+#include "bills/module.h"
 #include "common/boxlist.h"
 #include "common/headoffice.h"
 #include "core/currency.h"
@@ -17,16 +21,20 @@
 #include "core/decimal6.h"
 #include "crypto/crypto.h"
 #include "database/accountsets.h"
+#include "datamove.h"
+#include "db/localserver.h"
 #include "db/connection.h"
 #include "db/recordset.h"
 #include "exchange/exchangehost.h"
 #include "exchange/frmDownLoad.h"
 #include "exchange/frmUpLoad.h"
 #include "exchange/headoffice.h"
+#include "outside/conditionbuilder.h"
 #include "outside/stringcipher.h"
 #include "replenish/module.h"
 #include "ui/flexgrid.h"
 #include "ui/msgbox.h"
+#include "ui/toolband.h"
 
 #include "dbcheck.h"
 #include "salelines.h"
@@ -35,6 +43,7 @@
 #include "testenv.h"
 
 #include <QApplication>
+#include <QLabel>
 
 #include <gtest/gtest.h>
 
@@ -52,6 +61,7 @@ struct Store {
     const char *number;     // UpLoadOrgaNo: t_Stock at the head office
     const char *customer;   // DownLoadOrgaNo: t_Organization there
     int hoStock = 0;        // that t_Stock's id
+    bool noPrices = false;  // DontDownLoadInPrice: its dispatches come without prices
 };
 
 // A head office with 总仓 (1), 门店一店 (7, customer C30) and 新店 (8, C31);
@@ -181,6 +191,7 @@ protected:
         l.uploadOrgaNo = QString::fromLatin1(s.number);
         l.acceptSupplier = QStringLiteral("HQ");
         l.acceptStock = QStringLiteral("02");
+        l.dontDownLoadInPrice = s.noPrices;
         return l;
     }
 
@@ -228,7 +239,7 @@ protected:
             {QStringLiteral("DownLoadOrgaNo"), QString::fromLatin1(s.customer)},
             {QStringLiteral("UpLoadOrgaNo"), QString::fromLatin1(s.number)},
             {QStringLiteral("AcceptSupplier"), QStringLiteral("HQ")}, {QStringLiteral("AcceptStock"), QStringLiteral("02")},
-            {QStringLiteral("DontDownLoadInPrice"), QStringLiteral("0")}, {QStringLiteral("UpLoadInitDataOk"), QStringLiteral("1")}};
+            {QStringLiteral("DontDownLoadInPrice"), s.noPrices ? QStringLiteral("1") : QStringLiteral("0")}, {QStringLiteral("UpLoadInitDataOk"), QStringLiteral("1")}};
         for (const auto &[key, value] : settings) exec(s.set, QStringLiteral("select zq_SetSetting(?, ?)"), {key, value});
     }
 
@@ -366,6 +377,125 @@ TEST_F(ChainBooks, ADispatchIsTheStoresReceiptAtTheHeadOffice)
     // request of each store opens it: the store's own stock, not the
     // chain's 11 with 总仓's.
     for (const Store *s : {&a, &b}) EXPECT_EQ(replenishWindowFigure(*s), QStringList{"红/数量/5"}) << s->number;
+}
+
+// 门店一店 downloads without prices: its dispatch of 3 at 40.6667 comes at
+// 0, so beside its own 4 at 10.5 it costs its sales at 6 (its books as the
+// setting makes them). The head office took the goods out of 总仓 at the
+// dispatch's price and into the store's row: it costs the store's sales
+// there at that row's average, 23.4286, so its books of the store add up,
+// sale by sale and after its own whole re-costing; 新店, with prices, is
+// its own at both ends.
+TEST_F(ChainBooks, AStoreWithoutPricesIsCostedAtTheHeadOfficeAtTheDispatchesPrices)
+{
+    a.noPrices = true;
+    exec(a.set, QStringLiteral("select zq_SetSetting('DontDownLoadInPrice', '1')"));
+    hoBill(600, 112, "J1", 0, 0, 1, "10", "10.5");
+    hoBill(601, 22, "FH1", 30, 1, 0, "3", "40.6667");
+    dispatch(b, "6", "45");
+    exec(ho(), QStringLiteral("select sp_CacuCost()"));
+    opening(a, "4", "10.5");
+    for (const Store *s : {&a, &b}) window(*s, false);
+    EXPECT_EQ(scalar(a.set, QStringLiteral("select sum(FAmount) from ICStockBillEntry e join ICStockBill h "
+                                           "on h.FInterID = e.FInterID where h.FTranType = 112 and h.FRemark is distinct from '期初库存'"))
+                  .toString(),
+              QStringLiteral("0"));
+    sale(a, QDate(2026, 12, 20), 2);
+    sale(b, QDate(2026, 12, 21), 1);
+    for (const Store *s : {&a, &b}) window(*s, false);
+
+    EXPECT_EQ(storeBooks(a), QStringLiteral("P00007/红/5 value 30 cost 12"));
+    EXPECT_EQ(hoBooks(a), QStringLiteral("P00007/红/5 value 117.1429 cost 46.8572"));
+    EXPECT_EQ(scalar(ho(), QStringLiteral("select trim_scale(sum(FSumProfit)) from ICStockBill where FTranType = 99 "
+                                          "and FOutStockID = 7")).toString(),
+              QStringLiteral("151.1428"));
+    EXPECT_EQ(hoBooks(b), storeBooks(b));
+    EXPECT_EQ(books(ho(), 1), QStringLiteral("P00007/红/1 value 10.5 cost 0"));
+    // A later sale goes at the same average; the head office's re-costing keeps them.
+    sale(a, QDate(2026, 12, 22), 1);
+    window(a, true);
+    exec(ho(), QStringLiteral("select sp_CacuCost()"));
+    EXPECT_EQ(hoBooks(a), QStringLiteral("P00007/红/4 value 93.7143 cost 70.2858"));
+    EXPECT_EQ(hoBooks(b), storeBooks(b));
+}
+
+// A product the tills sell all day (over the press's threshold of lines)
+// is costed by the worker a few seconds after the download brought it.
+// The run waits for that costing before it sends what it changed: after
+// one window run the head office's costs of the store are the store's, the
+// sale sent before the dispatch came down costed again there as at home.
+TEST_F(ChainBooks, ABusyProductsCostsAtTheHeadOfficeAreTheStoresAfterOneRun)
+{
+    opening(a, "4", "10.5");
+    constexpr int Lines = zq::billdata::CostingPressLines + 1;
+    exec(a.set, QStringLiteral("insert into ICStockBill (FInterID, FTranType, FBillNo, FDate, FYear, FPeriod, FInStockID, "
+                               "FSumQty, FSumAmount, FDeleted) values (900, 115, 'QT1', '2026-12-02', 2026, 12, ?, ?, ? * 10.5, 0)"),
+         {Shop, Lines, Lines});
+    exec(a.set, QStringLiteral("insert into ICStockBillEntry (FInterID, FEntryID, FItemID, FRowKey, FQty, FPrice, FAmount, "
+                               "FInStockID) select 900, i, ?, 'k' || i, 1, 10.5, 10.5, ? from generate_series(1, ?) i"),
+         {Item, Shop, Lines});
+    exec(a.set, QStringLiteral("insert into ICStockBillEntry_1 (FInterID, FItemID, FRowKey, FColor, FSizeID, FQty) "
+                               "select 900, ?, 'k' || i, '红', 0, 1 from generate_series(1, ?) i"),
+         {Item, Lines});
+    exec(a.set, QStringLiteral("select sp_CacuCost()"));
+    window(a, false);
+    hoBill(601, 22, "FH1", 30, 1, 7, "3", "40.6667");
+    sale(a, QDate(2026, 12, 20), 2);
+    const QString soldAt = scalar(a.set, QStringLiteral("select trim_scale(FSumCost) from ICStockBill where FTranType = 99")).toString();
+
+    EXPECT_EQ(window(a, false), QStringLiteral("交互完成：已上传 1 张单据，已下载 1 张进货单。"));
+    // Whatever the store's costing still does, the head office's books of it
+    // are compared once it is done.
+    ASSERT_TRUE(zq::exchange::waitForCosting(a.set, {900}, 60));
+    EXPECT_NE(scalar(a.set, QStringLiteral("select trim_scale(FSumCost) from ICStockBill where FTranType = 99")).toString(),
+              soldAt);
+    EXPECT_EQ(hoBooks(a), storeBooks(a));
+    EXPECT_TRUE(unsent(a).isEmpty());
+}
+
+// A store moved into a new account set (Zq_DataMove) and linked to the
+// head office again: the moved set's first run takes a dispatch that costs
+// the sale sent before the move again. The head office holds the sale
+// once, at the store's new cost, and its books of the store are the moved
+// set's.
+TEST_F(ChainBooks, AMovedSetsFirstRunSendsNoBillTwice)
+{
+    QString oldDb, newDb;
+    a.set = zqtest::freshAccountSet(&oldDb);
+    Store moved{zqtest::freshAccountSet(&newDb), "A", "C30", 7};
+    for (const QString &cs : {a.set, moved.set})
+        exec(cs, QStringLiteral("select zq_SetSetting('CurrentYear', '2026'), zq_SetSetting('CurrentPeriod', '12'), "
+                                "zq_SetSetting('CostStyle', '1')"));
+    product(a.set, Item);
+    exec(a.set, QStringLiteral("insert into t_Supplier (FItemID, FNumber, FName) values (9, 'HQ', '总部')"));
+    exec(a.set, QStringLiteral("insert into t_Stock (FItemID, FNumber, FName) values (2, '02', '门店')"));
+    exec(a.set, QStringLiteral("insert into t_User (FUserID, FUserName, FManager) values (1, 'clerk', 1)"));
+    opening(a, "4", "10.5");
+    hoBill(601, 22, "FH1", 30, 1, 7, "3", "40.6667");
+    window(a, false);
+    sale(a, QDate(2026, 12, 20), 2);
+    window(a, false);
+    ASSERT_EQ(hoBooks(a), storeBooks(a));
+
+    for (const auto &[name, db] : {QPair<QString, QString>{QStringLiteral("迁出门店"), oldDb}, {QStringLiteral("迁入门店"), newDb}})
+        exec(zqtest::masterConnString(),
+             QStringLiteral("insert into zq_DbList (FDbName, FDbFileName, FAcctAttrib) values (?, ?, 'Ikponu')"), {name, db});
+    const QString local = zq::db::LocalServer::localName();
+    zq::datamove::RunOptions full;
+    full.full = true;
+    ASSERT_FALSE(zq::datamove::runDataMove({local, {}, {}, QStringLiteral("迁出门店")},
+                                           {local, {}, {}, QStringLiteral("迁入门店")}, full)
+                     .refused);
+    hoBill(9603, 22, "FH3", 30, 1, 7, "2", "50");
+    const QString soldAt = scalar(moved.set, QStringLiteral("select trim_scale(FSumCost) from ICStockBill where FTranType = 99")).toString();
+
+    EXPECT_EQ(window(moved, false), QStringLiteral("交互完成：没有需要上传的单据，已下载 1 张进货单。"));
+    EXPECT_NE(scalar(moved.set, QStringLiteral("select trim_scale(FSumCost) from ICStockBill where FTranType = 99")).toString(),
+              soldAt);
+    EXPECT_EQ(scalar(ho(), QStringLiteral("select count(*) from ICStockBill where FTranType = 99")).toInt(), 1);
+    EXPECT_EQ(scalar(ho(), QStringLiteral("select count(*) from ICStockBill where FTranType = 112")).toInt(), 1);
+    EXPECT_EQ(hoBooks(moved), storeBooks(moved));
+    EXPECT_EQ(storeBooks(moved), QStringLiteral("P00007/红/7 value 205.3335 cost 58.6666"));
 }
 
 // The head office closes December and January while its stores still hold
@@ -646,6 +776,96 @@ TEST_F(ChainBooksBySize, ADispatchTheStoreTookIsCorrectedBySavingItAgain)
     EXPECT_EQ(cells(a.set, Shop), QStringLiteral("P00008/红/S/1"));
     EXPECT_EQ(cells(b.set, Shop), QStringLiteral("P00008/蓝/S/4"));
     sameBooks("corrected");
+}
+
+// The head office's 配货发货单 list, as 查找历史单据 opens it: both
+// dispatches listed with their customer and store, the filter's customer
+// box finds one; the tools on the one the store has not taken blank it
+// out, restore it and delete it, and on the one it took they are refused
+// with the reason.
+TEST_F(ChainBooksBySize, TheHeadOfficesDispatchListOpensWithItsTools)
+{
+    hoBill(22, a, {{"红", HoS, "3"}}, "40.6667");
+    hoBill(22, b, {{"蓝", HoS, "4"}}, "45");
+    window(a, false);
+    const auto numberOf = [&](const char *customer) {
+        return scalar(ho(), QStringLiteral("select h.FBillNo from ICStockBill h join t_Organization o on o.FItemID = h.FOrgaID "
+                                           "where h.FTranType = 22 and o.FNumber = ?"),
+                      {QString::fromLatin1(customer)})
+            .toString();
+    };
+    const QString taken = numberOf(a.customer), open = numberOf(b.customer);
+    ASSERT_EQ(scalar(ho(), QStringLiteral("select FDownLoad from ICStockBill where FBillNo = ?"), {taken}).toInt(), 1);
+
+    zq::bills::SetConnString(ho());
+    zq::bills::SetUserID(Clerk);
+    zq::bills::SetCurYear(2026);
+    zq::bills::SetCurPeriod(12);
+    MsgBoxHook::clear();
+    zq::bills::frmSearchBill list;
+    list.Init(22);
+    const auto column = [&](const char *key) {
+        QStringList out;
+        const int c = list.Flex->ColIndex(QString::fromLatin1(key));
+        for (int r = 1; r < list.Flex->Rows(); ++r) out << (c < 0 ? QStringLiteral("-") : list.Flex->TextMatrix(r, c));
+        return out;
+    };
+    const auto rowOf = [&](const QString &no) { return int(column("FBillNo").indexOf(no)) + 1; };
+    for (const bool detail : {false, true}) {
+        list.applyFilter({{}, {}, detail, false});
+        EXPECT_TRUE(MsgBoxHook::last().prompt.isEmpty()) << MsgBoxHook::last().prompt.toStdString();
+        ASSERT_GT(rowOf(taken), 0) << detail;
+        ASSERT_GT(rowOf(open), 0) << detail;
+        EXPECT_EQ(column("FCustomer").at(rowOf(taken) - 1), QStringLiteral("门店一店")) << detail;
+        EXPECT_EQ(column("FInStockName").at(rowOf(open) - 1), QStringLiteral("新店")) << detail;
+        EXPECT_EQ(column("FOutStockName").at(rowOf(open) - 1), QStringLiteral("总仓")) << detail;
+    }
+    EXPECT_EQ(list.lblBillTotal->text(), QStringLiteral("共2张单据"));
+    list.actBar->clickTool(QStringLiteral("refresh"));
+    EXPECT_GT(rowOf(open), 0);
+
+    zq::bills::frmSearchBill_1 dialog;
+    dialog.Init(22);
+    auto *g = dialog.Filter1->Grid();
+    g->setTextMatrix(1, zq::outside::ConditionBuilder::ColField, QStringLiteral("客户"));
+    g->setTextMatrix(1, zq::outside::ConditionBuilder::ColCompare, QStringLiteral("等于"));
+    g->setTextMatrix(1, zq::outside::ConditionBuilder::ColValue, QStringLiteral("新店"));
+    dialog.cmdOk_Click();
+    ASSERT_TRUE(dialog.OK());
+    list.applyFilter({dialog.QuerySql(), dialog.QueryTip(), false, false});
+    EXPECT_EQ(rowOf(taken), 0);
+    EXPECT_GT(rowOf(open), 0);
+    list.applyFilter({});
+
+    const auto tool = [&](const QString &no, const char *key) {
+        list.Flex->Select(rowOf(no), 0);
+        list.Flex->setIsSelected(rowOf(no), true);
+        MsgBoxHook::clear();
+        MsgBoxHook::enqueue(zq::ui::mb::Yes);
+        list.actBar->clickTool(QString::fromLatin1(key));
+        return MsgBoxHook::last().prompt;
+    };
+    const auto state = [&](const QString &no) {
+        const QVariant deleted = scalar(ho(), QStringLiteral("select coalesce(FDeleted, 0) from ICStockBill where FBillNo = ?"), {no});
+        return deleted.isNull() ? QStringLiteral("gone") : deleted.toString();
+    };
+    for (const char *key : {"blankout", "delete"}) {
+        const bool blankOut = QLatin1String(key) == QLatin1String("blankout");
+        EXPECT_EQ(tool(taken, key), QStringLiteral("单据“%1”已被门店下载入帐，不能%2！如需更正，请修改这张单据，"
+                                                   "门店下次交互时随之更新。")
+                                        .arg(taken, blankOut ? QStringLiteral("作废") : QStringLiteral("删除")));
+        EXPECT_EQ(state(taken), QStringLiteral("0")) << key;
+    }
+    tool(open, "blankout");
+    EXPECT_EQ(state(open), QStringLiteral("1"));
+    tool(open, "unblankout");
+    EXPECT_EQ(state(open), QStringLiteral("0"));
+    tool(open, "check");
+    EXPECT_EQ(MsgBoxHook::last().prompt, QStringLiteral("审核完成！共审核1张单据。"));
+    tool(open, "uncheck");
+    tool(open, "delete");
+    EXPECT_EQ(state(open), QStringLiteral("gone"));
+    EXPECT_EQ(list.lblBillTotal->text(), QStringLiteral("共1张单据"));
 }
 
 }  // namespace

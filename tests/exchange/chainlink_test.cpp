@@ -15,10 +15,14 @@
 #include "exchange/exchangehost.h"
 #include "exchange/frmDownLoad.h"
 #include "exchange/headoffice.h"
+#include "ui/supertextbox.h"
+#include "exchange/offlinelink.h"
+#include "exchange/frmDownLoad_SameAccount.h"
 #include "exchange/offlinedownload.h"
 #include "exchange/offlineupload.h"
 #include "exchange/runfailure.h"
 #include "db/dberror.h"
+#include "outside/registry.h"
 #include "outside/stringcipher.h"
 #include "ui/msgbox.h"
 
@@ -33,6 +37,8 @@
 #include <QDate>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QTcpServer>
 
 #include <gtest/gtest.h>
@@ -574,6 +580,96 @@ TEST(ExchangeCut, EachFailureSaysWhatWasNotDoneWhereAndWhen)
         EXPECT_EQ(told.description(), QString::fromUtf8(c.said));
         EXPECT_EQ(told.kind(), c.error.kind()) << "the five-day rule reads the kind";
     }
+}
+
+
+// The counter's full download of a small store (four products, eight
+// barcodes, a member) from its main set over a link of 300 ms each way:
+// the window's caption says what the run is doing from its first moment to
+// its last, never still for long, through every stage; and the run is not
+// a round trip for each of the main set's tables (72 s before, 41 s now).
+TEST_F(ChainLink, TheCountersDownloadOverASlowLinkSaysWhatItIsDoing)
+{
+    const QString main = ho();
+    writeCatalogue(main, 4);
+    exec(main, QStringLiteral("insert into Vip (FVipID, FVipNo, FOwner, FSumJf, FEditTime) "
+                              "values (zq_NewInterID(62), 'V001', '张三', 30, localtimestamp)"));
+    SlowLink slow(300);
+    zq::db::closeIdleConnections();
+    QElapsedTimer run;
+    run.start();
+    qint64 last = 0, longest = 0;
+    QStringList stages;
+    zq::exchange::OfflineDownload d(hoVia(slow.server()), store, true);
+    d.setProgress([&](const zq::exchange::DownloadStep &s) {
+        if (stages.isEmpty()) EXPECT_LT(run.elapsed(), 1000) << "the first word came late";
+        longest = std::max(longest, run.elapsed() - last);
+        last = run.elapsed();
+        EXPECT_FALSE(s.caption.isEmpty()) << s.stage.toStdString();
+        if (!stages.contains(s.stage)) stages << s.stage;
+    });
+    d.run();
+    longest = std::max(longest, run.elapsed() - last);
+    EXPECT_EQ(stages, (QStringList{"connect", "read", "classes", "colours", "barcodes", "members", "users", "settings",
+                                   "rights", "templates", "write", "mark"}));
+    // The longest still caption is the login over such a link (about ten
+    // seconds: TLS and the session's set-up); 31 s passed before the first
+    // word here before.
+    EXPECT_LT(longest, 15000);
+    EXPECT_LT(run.elapsed(), 55000);
+    EXPECT_EQ(scalar(store, QStringLiteral("select count(*) from t_ICItem_BarCode")).toInt(), 8);
+    EXPECT_EQ(scalar(store, QStringLiteral("select count(*) from Vip")).toInt(), 1);
+    zq::db::closeIdleConnections();
+}
+
+
+// The account box lists the main server's sets when it takes the focus;
+// over a long link that takes seconds. What the clerk types meanwhile is
+// the box's text afterwards; coming back to the box from the same server
+// and login lists nothing again (each return cost the seconds once more).
+TEST_F(ChainLink, TheCountersAccountBoxKeepsWhatWasTypedWhileItListed)
+{
+    // As the program does at start: "host:port" goes through zq_getip.getip.
+    zq::outside::registerComponents();
+    const zqtest::SecondServer &remote = zqtest::secondServer();
+    zq::database::ensureMaster({remote.server, remote.user, remote.password});
+    SlowLink slow(300);
+    zq::db::closeIdleConnections();
+    const zq::exchange::OfflineLink link{slow.server(), remote.user, remote.password, QString()};
+    zq::exchange::saveOfflineLink(link);
+    exec(zq::exchange::offlineMasterConnString({remote.server, remote.user, remote.password, QString()}),
+         QStringLiteral("insert into zq_DbList (FDbName, FDbFileName, FAcctAttrib) values ('慢链主帐套', ?, 'Ikponu') "
+                        "on conflict do nothing"),
+         {hoDb});
+    zq::exchange::frmDownLoad_SameAccount w;
+    w.show();
+    QApplication::processEvents();
+    QLineEdit *edit = w.txtAccount->editor();
+    // The keys are made here (a key event made on another thread makes the
+    // keyboard device there) and posted while the box lists.
+    std::vector<QKeyEvent *> keys;
+    for (const QChar c : QStringLiteral("慢链主帐套")) keys.push_back(new QKeyEvent(QEvent::KeyPress, 0, Qt::NoModifier, QString(c)));
+    std::thread typist([edit, keys] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        for (QKeyEvent *key : keys) QCoreApplication::postEvent(edit, key);
+    });
+    w.txtAccount->SetFocus();
+    edit->setFocus(Qt::MouseFocusReason);
+    QFocusEvent focus(QEvent::FocusIn, Qt::MouseFocusReason);
+    QApplication::sendEvent(edit, &focus);
+    typist.join();
+    for (int i = 0; i < 20; ++i) QApplication::processEvents();
+    EXPECT_EQ(w.txtAccount->text(), QStringLiteral("慢链主帐套"));
+    const int links = slow.opened();
+    QElapsedTimer again;
+    again.start();
+    w.txtServer->SetFocus();
+    QApplication::sendEvent(edit, &focus);
+    EXPECT_LT(again.elapsed(), 500);
+    EXPECT_EQ(slow.opened(), links);
+    EXPECT_EQ(w.txtAccount->text(), QStringLiteral("慢链主帐套"));
+    w.hide();
+    zq::db::closeIdleConnections();
 }
 
 }  // namespace

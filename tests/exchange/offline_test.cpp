@@ -331,6 +331,26 @@ int memberSale(int store, int item, int member, int clerk, const QDate &date)
                                         QStringLiteral("一号机"), 0, QString());
 }
 
+
+// A main server out of reach is told once when the account box takes the
+// focus; the message handing the focus back to the box asks nothing again,
+// and the clerk corrects the server.
+TEST_F(OfflineDownloadTest, AServerOutOfReachIsToldOnceByTheAccountBox)
+{
+    zq::outside::registerComponents();
+    saveOfflineLink({QStringLiteral("127.0.0.1:%1").arg(zqtest::SecondServer::closedPort()), QStringLiteral("anyone"),
+                     QStringLiteral("pw"), QStringLiteral("主帐套")});
+    frmDownLoad_SameAccount w;
+    MsgBoxHook::clear();
+    for (int i = 0; i < 3; ++i) w.refillAccounts();
+    ASSERT_EQ(MsgBoxHook::messages().size(), 1);
+    EXPECT_TRUE(MsgBoxHook::last().prompt.contains(QStringLiteral("不能读取帐套列表"))) << MsgBoxHook::last().prompt.toStdString();
+    EXPECT_EQ(w.txtAccount->text(), QStringLiteral("主帐套"));
+    w.txtServer->setText(localServer());
+    w.refillAccounts();
+    EXPECT_EQ(MsgBoxHook::messages().size(), 1);
+}
+
 }  // namespace
 
 // Tills keep selling while a download runs: at every stage of a second full
@@ -361,12 +381,12 @@ TEST_F(OfflineDownloadTest, ACounterMemberSaleDuringADownloadCommitsAtOnce)
         EXPECT_LT(waited.elapsed(), 2000) << s.stage.toStdString();
         soldAt << s.stage;
     });
-    EXPECT_EQ(soldAt, (QStringList{"classes", "colours", "barcodes", "members", "users", "settings", "rights", "templates",
-                                   "write", "mark"}));
+    EXPECT_EQ(soldAt, (QStringList{"connect", "read", "classes", "colours", "barcodes", "members", "users", "settings",
+                                   "rights", "templates", "write", "mark"}));
     EXPECT_EQ(count(counter, QStringLiteral("select count(*) from ICStockBill h join VipJf_History j on j.FBillInterID = h.FInterID "
                                             "where h.FTranType = 99 and h.FVipID = ?"),
                     {member}),
-              10);
+              12);
     EXPECT_EQ(scalar(counter, QStringLiteral("select trim_scale(FSumJf)::text from Vip where FVipNo = 'V001'")).toString(),
               QStringLiteral("45"));
 }

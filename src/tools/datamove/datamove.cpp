@@ -2,6 +2,7 @@
 
 #include "billdata/module.h"
 #include "core/error.h"
+#include "common/headoffice.h"
 #include "database/accountsets.h"
 #include "database/changemark.h"
 #include "database/groups.h"
@@ -346,6 +347,20 @@ void Mover::copySettings()
     m_dst.Execute(QStringLiteral("delete from t_systemprofile where lower(FKey) in (select jsonb_array_elements_text(?::jsonb))"),
                   {database::jsonText(held)});
     insertRows(QStringLiteral("t_systemprofile"), columns, rows);
+
+    // The import side carries on the export side's bills: it names that set
+    // (and those it was moved from), so the copies its head office holds of
+    // them are found as its own and never sent twice.
+    const QString key = QString::fromLatin1(common::MovedFromSetsKey);
+    const QString movedFrom = QStringLiteral("coalesce((select FValue from t_systemprofile where lower(FKey) = lower(?) "
+                                             "order by FKey limit 1), '')");
+    auto ids = m_src.OpenRecordset(QStringLiteral("select zq_AcctSetID()::text, ") + movedFrom, {key});
+    QStringList sets = m_dst.OpenRecordset(QStringLiteral("select ") + movedFrom, {key})->Fields(0).toString().split(
+        QLatin1Char(','), Qt::SkipEmptyParts);
+    for (const QString &set : ids->Fields(1).toString().split(QLatin1Char(','), Qt::SkipEmptyParts) + QStringList{ids->Fields(0).toString()})
+        if (!set.isEmpty() && !sets.contains(set)) sets << set;
+    sets.removeAll(m_dst.OpenRecordset(QStringLiteral("select zq_AcctSetID()::text"))->Fields(0).toString());
+    m_dst.Execute(QStringLiteral("select zq_SetSetting(?, ?)"), {key, sets.join(QLatin1Char(','))});
 }
 
 // A member's family and sizes go with him; size headings by name.
