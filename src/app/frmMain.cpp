@@ -19,6 +19,7 @@
 #include "ui/gridfit.h"
 #include "ui/msgbox.h"
 #include "ui/typededits.h"
+#include "ui/windowplace.h"
 #include "ui/toolband.h"
 #include "ui/twips.h"
 #include "ui/waitcursor.h"
@@ -214,6 +215,7 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QString::fromUtf8(EditionTitle));
+    ui::setMainWindow(this);
     buildMenus();
     buildPictureMenu();
     buildStatusBar();

@@ -566,7 +566,7 @@ TEST_F(MainWindowTest, ClosingOrReopeningTheInitialisationFollowsTheDialog)
         short status;
         bool closed;
         const char *caption;
-    } steps[] = {{1, true, "返回初始化"}, {0, false, "关闭初始化"}};
+    } steps[] = {{1, true, "返回初始化"}, {0, false, "结束初始化"}};
     for (const auto &s : steps) {
         apptest::FakeRunInit::status = s.status;
         w->RunMenuTool(QStringLiteral("MnuCloseInit"));
@@ -594,7 +594,7 @@ TEST_F(MainWindowTest, MouseClicksOnInitThenCloseInitRunTheCloseDialog)
     const struct {
         short status;
         const char *caption;
-    } steps[] = {{1, "返回初始化"}, {0, "关闭初始化"}};
+    } steps[] = {{1, "返回初始化"}, {0, "结束初始化"}};
     for (const auto &s : steps) {
         SCOPED_TRACE(s.caption);
         apptest::FakeRunInit::status = s.status;
