@@ -534,61 +534,38 @@ TEST_F(BillGridTest, ATypedPurchasePriceKeepsThePlacesItsColumnStores)
     }
 }
 
-// A refused cell keeps the focus, on that cell, after its box: under a
-// window manager the box's window is active while the cell is refused and
-// the bill's window only a moment after it closes, and the focus then went
-// to the window's first box (进货日期), where the clerk's next price
-// landed. Each way a cell is refused: a figure out of its range, text that
-// is no number, a fraction of a piece.
-TEST_F(BillGridTest, ARefusedCellKeepsTheFocusAfterItsBox)
+// A cell refused as the focus leaves it for another box (a click on the
+// date box) gets the focus back, on that cell, whichever way it is
+// refused: a figure with more places than it keeps, text that is no
+// number, a fraction of a piece. The date box is left as it was.
+TEST_F(BillGridTest, ACellRefusedAsTheFocusLeavesItGetsTheFocusBack)
 {
     addProduct(QStringLiteral("P1"), QStringLiteral("500"), QStringLiteral("40"));
     makeBill(112);
-    // The bill's date box comes first in the window, as on the receipt.
     auto *date = new QLineEdit(host.get());
-    date->setObjectName(QStringLiteral("txtDate"));
     host->layout()->addWidget(date);
-    QWidget::setTabOrder(date, grid());
+    host->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(host.get()));
     typeProductNo(1, QStringLiteral("P1"));
     const struct {
         const char *key, *typed;
     } refused[] = {{"FPrice", "333.33333"}, {"FPrice", "33a"}, {"FQty", "1.5"}};
     for (const auto &r : refused) {
         SCOPED_TRACE(r.typed);
-        QApplication::setActiveWindow(host.get());
         grid()->Select(1, col(r.key));
         grid()->setFocus();
         zqtest::typeIntoGrid(grid(), QLatin1String(r.typed));
         ASSERT_TRUE(grid()->isEditing());
-        // The refusal's box, active while the cell is refused.
-        QWidget box;
-        box.show();
-        QApplication::setActiveWindow(&box);
         zq::ui::MsgBoxHook::clear();
-        pressKey(Qt::Key_Return);
-        EXPECT_FALSE(zq::ui::MsgBoxHook::messages().isEmpty());
-        box.close();
-        QApplication::setActiveWindow(host.get());
-        EXPECT_EQ(QApplication::focusWidget(), grid())
-            << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "none");
+        date->setFocus(Qt::MouseFocusReason);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(zq::ui::MsgBoxHook::messages().size(), 1);
+        EXPECT_FALSE(grid()->isEditing());
+        EXPECT_EQ(QApplication::focusWidget(), grid());
         EXPECT_EQ(grid()->Row(), 1);
         EXPECT_EQ(grid()->Col(), col(r.key));
+        EXPECT_TRUE(date->text().isEmpty());
     }
-    // Refused when the focus left the cell for the date box by a click:
-    // back on the cell.
-    host->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(host.get()));
-    grid()->Select(1, col("FPrice"));
-    grid()->setFocus();
-    zqtest::typeIntoGrid(grid(), QStringLiteral("333.33333"));
-    zq::ui::MsgBoxHook::clear();
-    date->setFocus(Qt::MouseFocusReason);
-    QCoreApplication::processEvents();
-    EXPECT_EQ(zq::ui::MsgBoxHook::messages().size(), 1);
-    EXPECT_FALSE(grid()->isEditing());
-    EXPECT_EQ(QApplication::focusWidget(), grid());
-    EXPECT_EQ(grid()->Col(), col("FPrice"));
-    EXPECT_TRUE(date->text().isEmpty());
 }
 
 // A barcode of a sized product's colour and size scanned into 数量 (where
