@@ -114,17 +114,21 @@ QPointer<QWidget> g_askingAbout;
 bool g_askingRaised = false;
 
 // The window a box goes over: the one asked about, brought to the front
-// before its first box, else the active one.
+// before its first box (or a dialog of its own that is active, as its save
+// may open), else the active one.
 QWidget *boxOwner()
 {
     QWidget *w = g_askingAbout;
-    if (!w || !w->isVisible()) return QApplication::activeWindow();
+    QWidget *active = QApplication::activeWindow();
+    if (!w || !w->isVisible()) return active;
     if (!g_askingRaised) {
         g_askingRaised = true;
         if (w->isMinimized()) w->showNormal();
         w->raise();
         w->activateWindow();
     }
+    for (QWidget *p = active ? active->parentWidget() : nullptr; p; p = p->parentWidget())
+        if (p == w) return active;
     return w;
 }
 
