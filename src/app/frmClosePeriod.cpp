@@ -109,23 +109,32 @@ void frmClosePeriod::cmdStart_Click()
         const QDate before = first.isValid() ? first.addMonths(-1) : QDate();
         const QString month = monthText(year, period);
         const QString back = before.isValid() ? monthText(before.year(), before.month()) : QStringLiteral("上月");
-        // After an answer that could not be checked, every press asks.
+        // Every press asks, naming the month: the close takes its bills out of
+        // reach, and before the month is over the sales still to come too.
+        // After an answer that could not be checked, it first says so.
         QString question = m_unsettled.isEmpty()
                                ? QString()
                                : QStringLiteral("上次%1没有核实是否完成，现在的当前月份是%2。\n").arg(m_unsettled, month);
-        if (reopen)
+        const QString tills = QStringLiteral("开着销售界面的收银机要到下一次结算时才被告知（那一笔没有保存，留在屏幕上）。");
+        if (reopen) {
             question += QStringLiteral("是否返回上月？\n当前月份%1将回到%2，%2的结帐余额将被删除。").arg(month, back);
-        // A month closed before its end takes every later bill of it out
-        // of reach: asked first.
-        else if (common::monthNotOver(GetServerDate(), year, period))
-            question += QStringLiteral("本月（%1）尚未结束，是否结帐%1？\n结帐后，到下个月开始之前，所有收银机都不能销售；"
-                                       "开着销售界面的收银机要到下一次结算时才被告知（那一笔没有保存，留在屏幕上）。")
-                            .arg(month);
-        else if (!question.isEmpty())
-            question += QStringLiteral("是否结帐%1？").arg(month);
-        if (!question.isEmpty()
-            && ui::MsgBox(question, ui::mb::YesNo | ui::mb::Question | ui::mb::DefaultButton2) != ui::mb::Yes)
-            return;
+        } else {
+            switch (common::monthEndOf(GetServerDate(), year, period)) {
+            case common::MonthEnd::Ahead:
+                question += QStringLiteral("本月（%1）尚未结束，是否结帐%1？\n结帐后，到下个月开始之前，所有收银机都不能销售；")
+                                .arg(month)
+                            + tills;
+                break;
+            case common::MonthEnd::LastDay:
+                question += QStringLiteral("今天是本月（%1）的最后一天，是否结帐%1？\n结帐后，今天余下的时间所有收银机都不能销售"
+                                           "（今天的单据在已结帐的月份里，不能保存）；")
+                                .arg(month)
+                            + tills;
+                break;
+            case common::MonthEnd::Past: question += QStringLiteral("是否结帐%1？").arg(month); break;
+            }
+        }
+        if (ui::MsgBox(question, ui::mb::YesNo | ui::mb::Question | ui::mb::DefaultButton2) != ui::mb::Yes) return;
     } catch (const Error &e) {
         ui::showError(e);
         return;

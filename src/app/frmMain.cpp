@@ -19,6 +19,7 @@
 #include "ui/gridfit.h"
 #include "ui/msgbox.h"
 #include "ui/typededits.h"
+#include "ui/windowplace.h"
 #include "ui/toolband.h"
 #include "ui/twips.h"
 #include "ui/waitcursor.h"
@@ -214,6 +215,7 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QString::fromUtf8(EditionTitle));
+    ui::setMainWindow(this);
     buildMenus();
     buildPictureMenu();
     buildStatusBar();
@@ -557,12 +559,17 @@ void frmMain::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
-    // The open windows close first, each asking what it asks when closed
-    // alone (是否保存改变？), so a bill being typed is saved or dropped as
-    // the clerk says, never lost by the exit; one kept open keeps the
-    // program running. Saved before the exchange, which then sends it.
-    if (!ui::closeOtherWindows(this)) {
+    // The open windows close first, one at a time, each asking what it asks
+    // when closed alone (是否保存改变？), brought to the front and named, so
+    // a bill being typed is saved or dropped as the clerk says, never lost
+    // by the exit; one kept open keeps the program running, and is named.
+    // Saved before the exchange, which then sends it.
+    QString kept;
+    if (!ui::closeOtherWindows(this, &kept)) {
         event->ignore();
+        ui::MsgBox((kept.trimmed().isEmpty() ? QStringLiteral("有一个窗口") : QStringLiteral("“%1”").arg(kept.trimmed()))
+                       + QStringLiteral("还开着，没有退出系统。"),
+                   ui::mb::Information);
         return;
     }
     if (HeadOfficeLinked) {

@@ -245,8 +245,9 @@ void frmMain::closeOrReopenInit()
     callMember(init.get(), "init", {GetConnString(), GetUserID()});
     callMember(init.get(), "CloseInit");
     const bool closed = com::property(init.get(), QStringLiteral("InitStatus")).toInt() == 1;
+    // One name for each of the entry's two commands, the menu's own for the close.
     m_actBar->tool(QStringLiteral("MnuCloseInit")).setCaption(closed ? QStringLiteral("返回初始化")
-                                                                     : QStringLiteral("关闭初始化"));
+                                                                     : QStringLiteral("结束初始化"));
     InitClosed = closed;
 }
 

@@ -38,11 +38,12 @@ QString farAheadText(const QString &dateText, int openYear, int openMonth)
     return QStringLiteral("您输入的日期“%1”比系统的当前月份“%2年%3月”大，").arg(dateText).arg(openYear).arg(openMonth);
 }
 
-bool monthNotOver(const QDate &today, int year, int month)
+MonthEnd monthEndOf(const QDate &today, int year, int month)
 {
     const QDate first(year, month, 1);
-    if (!first.isValid()) return false;
-    return today < first.addDays(first.daysInMonth() - 1);
+    if (!first.isValid()) return MonthEnd::Past;
+    const QDate last = first.addDays(first.daysInMonth() - 1);
+    return today < last ? MonthEnd::Ahead : today == last ? MonthEnd::LastDay : MonthEnd::Past;
 }
 
 QDate holdOpenMonth(db::Connection &cn, const QDate &billDate)

@@ -39,9 +39,11 @@ QDate newBillDate(const QDate &today, int openYear, int openMonth);
 // or question about a date too far ahead.
 QString farAheadText(const QString &dateText, int openYear, int openMonth);
 
-// True while `today` lies before the last day of the month (so closing it
-// now is asked about first).
-bool monthNotOver(const QDate &today, int year, int month);
+// Where `today` lies against a month: before its last day (its bills still
+// to come), on its last day (the rest of today's sales still to come), or
+// past it. A month that is none counts as past.
+enum class MonthEnd { Ahead, LastDay, Past };
+MonthEnd monthEndOf(const QDate &today, int year, int month);
 
 // The first statement of every save that writes a dated bill, inside its
 // transaction (zq_HoldOpenMonth): the open month stays as it is until the

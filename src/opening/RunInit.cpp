@@ -8,7 +8,6 @@
 #include "opening/module.h"
 #include "ui/windowplace.h"
 
-#include <QApplication>
 #include <QScreen>
 
 namespace zq::opening {
@@ -54,7 +53,7 @@ void RunInit::initAssets()
 
 void RunInit::CloseInit()
 {
-    frmCloseInit dialog(QApplication::activeWindow());
+    frmCloseInit dialog(ui::mainWindow());
     dialog.exec();
     m_initStatus = dialog.InitSatus();
 }

@@ -197,12 +197,14 @@ void frmInitAcct::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
-    if (m_changed
-        && ui::MsgBox(QStringLiteral("数据已经改变，是否保存改变？"), mb::YesNo | mb::Question) == mb::Yes
-        && !SaveData()) {
-        // What was typed stays on screen to be saved again or dropped.
-        event->ignore();
-        return;
+    if (m_changed) {
+        const int answer = ui::MsgBox(QStringLiteral("数据已经改变，是否保存改变？"), mb::YesNoCancel | mb::Question);
+        // 取消 goes back to the window; a save that fails keeps what was
+        // typed on screen to be saved again or dropped.
+        if (answer == mb::Cancel || (answer == mb::Yes && !SaveData())) {
+            event->ignore();
+            return;
+        }
     }
     event->accept();
 }

@@ -67,8 +67,8 @@ protected:
         EXPECT_FALSE(chkRev->isChecked()) << "every opening starts with the box unticked";
         chkRev->setChecked(reopen);
         MsgBoxHook::clear();
-        // A reopen is asked first.
-        if (reopen) MsgBoxHook::enqueue(mb::Yes);
+        // Every press is asked first.
+        MsgBoxHook::enqueue(mb::Yes);
         dlg.cmdStart_Click();
         run.accepted = dlg.result() == QDialog::Accepted;
         return run;
@@ -89,7 +89,9 @@ TEST_F(ClosePeriodTest, CloseThenReopenMovesTheMonthAndItsBalances)
     EXPECT_EQ(zq::app::GetCurYear(), 2011);
     EXPECT_EQ(zq::app::GetCurPeriod(), 10);
     EXPECT_EQ(close.periodPanel, QStringList{QStringLiteral("当前月份：2011年10月")});
-    ASSERT_EQ(MsgBoxHook::messages().size(), 1);
+    ASSERT_EQ(MsgBoxHook::messages().size(), 2);
+    EXPECT_EQ(MsgBoxHook::messages().first().prompt, QStringLiteral("是否结帐2011年9月？"));
+    EXPECT_EQ(MsgBoxHook::messages().first().buttons, mb::YesNo | mb::Question | mb::DefaultButton2);
     EXPECT_EQ(MsgBoxHook::last().prompt, QStringLiteral("操作成功，当前月份：2011年10月"));
     EXPECT_EQ(mb::iconOf(MsgBoxHook::last().buttons), mb::Information);
     EXPECT_EQ(stock(10), QStringList{QStringLiteral("1:101:红:3:3")});
@@ -179,35 +181,44 @@ TEST_F(ClosePeriodTest, MouseClicksOnTheBoxTickItAndStartThenReopens)
     EXPECT_EQ(MsgBoxHook::last().prompt, QStringLiteral("操作成功，当前月份：2011年9月"));
 }
 
-// Closing the open month before its last day asks first; No leaves the
-// month open, Yes closes it. A month already over is closed without asking.
-TEST_F(ClosePeriodTest, ClosingBeforeTheMonthsEndAsksFirst)
+// The close asks every day, naming the month, 否 the default: before the
+// month's last day that the tills stop until the next month, on its last
+// day that they stop for the rest of the day; 否 closes nothing, 是 closes.
+TEST_F(ClosePeriodTest, TheCloseAsksOnEveryDayNamingTheMonth)
 {
-    const QDate today = zq::app::GetServerDate();
-    if (today.day() == today.daysInMonth()) GTEST_SKIP() << "the open month ends today";
-    exec(QStringLiteral("update ICStockBill set FDate = FDate + (?::date - date '2011-09-01'), FYear = ?, FPeriod = ?"),
-         {QDate(today.year(), today.month(), 1), today.year(), today.month()});
-    for (const auto &[key, value] : {std::pair{"CurrentYear", today.year()}, {"CurrentPeriod", today.month()},
-                                     {"StartYear", today.year()}, {"StartPeriod", today.month()}})
-        setSetting(QString::fromLatin1(key), QString::number(value));
-    zq::app::SetCurYear(today.year());
-    zq::app::SetCurPeriod(today.month());
-    for (const int answer : {mb::No, mb::Yes}) {
-        MsgBoxHook::clear();
-        MsgBoxHook::enqueue(answer);
-        zq::app::frmClosePeriod dlg({}, {});
-        dlg.cmdStart_Click();
-        ASSERT_FALSE(MsgBoxHook::messages().isEmpty());
-        // The question names the month it closes and says what the tills
-        // will do until the new month.
-        EXPECT_EQ(MsgBoxHook::messages().first().prompt,
-                  QStringLiteral("本月（%1年%2月）尚未结束，是否结帐%1年%2月？\n结帐后，到下个月开始之前，所有收银机都不能销售；"
-                                 "开着销售界面的收银机要到下一次结算时才被告知（那一笔没有保存，留在屏幕上）。")
-                      .arg(today.year())
-                      .arg(today.month()));
-        EXPECT_EQ(mb::defaultOf(MsgBoxHook::messages().first().buttons), mb::DefaultButton2);
-        EXPECT_EQ(dlg.result() == QDialog::Accepted, answer == mb::Yes);
-        EXPECT_EQ(zq::app::GetCurPeriod(), answer == mb::Yes ? today.addMonths(1).month() : today.month());
+    const QString tills = QStringLiteral("开着销售界面的收银机要到下一次结算时才被告知（那一笔没有保存，留在屏幕上）。");
+    const struct {
+        const char *today;
+        QString asked;
+    } days[] = {
+        {"2011-09-12", QStringLiteral("本月（2011年9月）尚未结束，是否结帐2011年9月？\n结帐后，到下个月开始之前，"
+                                      "所有收银机都不能销售；") + tills},
+        {"2011-09-30", QStringLiteral("今天是本月（2011年9月）的最后一天，是否结帐2011年9月？\n结帐后，今天余下的时间"
+                                      "所有收银机都不能销售（今天的单据在已结帐的月份里，不能保存）；") + tills},
+        {"2011-10-03", QStringLiteral("是否结帐2011年9月？")},
+    };
+    for (const auto &d : days) {
+        SCOPED_TRACE(d.today);
+        exec(QStringLiteral("create or replace function GetCurDate(out RtnValue date) language sql stable as $$ "
+                            "select date '%1' $$").arg(QLatin1String(d.today)));
+        for (const int answer : {mb::No, mb::Yes}) {
+            MsgBoxHook::clear();
+            MsgBoxHook::enqueue(answer);
+            zq::app::frmClosePeriod dlg({}, {});
+            dlg.cmdStart_Click();
+            ASSERT_FALSE(MsgBoxHook::messages().isEmpty());
+            EXPECT_EQ(MsgBoxHook::messages().first().prompt, d.asked);
+            EXPECT_EQ(MsgBoxHook::messages().first().buttons, mb::YesNo | mb::Question | mb::DefaultButton2);
+            EXPECT_EQ(dlg.result() == QDialog::Accepted, answer == mb::Yes);
+            const int open = answer == mb::Yes ? 10 : 9;
+            EXPECT_EQ(zq::app::GetCurPeriod(), open);
+            EXPECT_EQ(scalar(QStringLiteral("select FValue from t_systemprofile where FKey = 'CurrentPeriod'")).toString(),
+                      QString::number(open));
+            EXPECT_EQ(stock(10).size(), answer == mb::Yes ? 1 : 0);
+        }
+        // Back to September for the next day.
+        exec(QStringLiteral("select sp_UnClosePeriod()"));
+        zq::app::SetCurPeriod(9);
     }
 }
 
@@ -229,7 +240,7 @@ TEST_F(ClosePeriodTest, ARefusalShowsTheDatabasesTextAndChangesNothing)
         if (c.setupSql) exec(QString::fromUtf8(c.setupSql));
         const Run run = start(c.reopen);
         EXPECT_FALSE(run.accepted) << "the window stays open";
-        ASSERT_EQ(MsgBoxHook::messages().size(), c.reopen ? 2 : 1) << "a reopen is asked first";
+        ASSERT_EQ(MsgBoxHook::messages().size(), 2) << "asked first";
         EXPECT_EQ(MsgBoxHook::last().prompt, QString::fromUtf8(c.message));
         EXPECT_EQ(mb::iconOf(MsgBoxHook::last().buttons), mb::Information);
         EXPECT_TRUE(run.periodPanel.isEmpty());
@@ -333,9 +344,8 @@ TEST_F(ClosePeriodLostAnswerTest, EachWayTheWindowSaysWhatTheBooksSayAndTheMonth
             zq::app::frmClosePeriod dlg([&panel](const QString &t) { panel << t; }, {});
             EXPECT_EQ(press(dlg, c.reopen), c.made);
             EXPECT_TRUE(proxy.didCut());
-            // A reopen asked first, naming both months; then what the books say.
-            QStringList expected;
-            if (c.reopen) expected << askReopen;
+            // Asked first, naming the month; then what the books say.
+            QStringList expected{c.reopen ? askReopen : QStringLiteral("是否结帐2011年9月？")};
             expected << QString::fromUtf8(c.said);
             EXPECT_EQ(said(), expected);
             EXPECT_EQ(openPeriod(), c.made ? to : from);
@@ -393,7 +403,7 @@ TEST_F(ClosePeriodLostAnswerTest, AnUncheckedAnswerMakesTheNextPressAskWhichMont
             zq::app::frmClosePeriod dlg({}, {});
             EXPECT_FALSE(press(dlg, c.reopen));
             EXPECT_TRUE(proxy.didCut());
-            EXPECT_EQ(said().value(c.reopen ? 1 : 0), QString::fromUtf8(c.unchecked));
+            EXPECT_EQ(said().value(1), QString::fromUtf8(c.unchecked));
             EXPECT_EQ(openPeriod(), c.to) << "the COMMIT went through";
             proxy.refuseNewLinks(false);
             EXPECT_TRUE(dlg.isVisible());

@@ -566,7 +566,7 @@ TEST_F(MainWindowTest, ClosingOrReopeningTheInitialisationFollowsTheDialog)
         short status;
         bool closed;
         const char *caption;
-    } steps[] = {{1, true, "返回初始化"}, {0, false, "关闭初始化"}};
+    } steps[] = {{1, true, "返回初始化"}, {0, false, "结束初始化"}};
     for (const auto &s : steps) {
         apptest::FakeRunInit::status = s.status;
         w->RunMenuTool(QStringLiteral("MnuCloseInit"));
@@ -594,7 +594,7 @@ TEST_F(MainWindowTest, MouseClicksOnInitThenCloseInitRunTheCloseDialog)
     const struct {
         short status;
         const char *caption;
-    } steps[] = {{1, "返回初始化"}, {0, "关闭初始化"}};
+    } steps[] = {{1, "返回初始化"}, {0, "结束初始化"}};
     for (const auto &s : steps) {
         SCOPED_TRACE(s.caption);
         apptest::FakeRunInit::status = s.status;
@@ -888,7 +888,8 @@ TEST_F(MainWindowTest, ClosingAsksFirstAndNoKeepsTheWindow)
 }
 
 // The exit closes the other windows first: one that stays open (its save
-// question answered 取消, its typed cell refused) keeps the program running.
+// question answered 取消, its typed cell refused) keeps the program running,
+// and the exit says so.
 TEST_F(MainWindowTest, AWindowKeptOpenAtTheExitKeepsTheProgram)
 {
     struct Bill : QWidget {
@@ -903,12 +904,16 @@ TEST_F(MainWindowTest, AWindowKeptOpenAtTheExitKeepsTheProgram)
     const int id = addUser(QStringLiteral("boss"), true);
     auto w = openAs(id, QStringLiteral("boss"));
     w->show();
+    bill.setWindowTitle(QStringLiteral("采购入库单"));
     bill.show();
     MsgBoxHook::enqueue(mb::Yes);
     w->close();
     EXPECT_EQ(bill.asked, 1);
     EXPECT_TRUE(w->isVisible());
     EXPECT_TRUE(bill.isVisible());
+    // Said, naming the window that stays.
+    EXPECT_EQ(MsgBoxHook::last().prompt, QStringLiteral("“采购入库单”还开着，没有退出系统。"));
+    EXPECT_EQ(MsgBoxHook::last().buttons, mb::Information);
     bill.keep = false;
     MsgBoxHook::enqueue(mb::Yes);
     w->close();

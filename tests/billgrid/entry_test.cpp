@@ -8,8 +8,11 @@
 #include "keyboard.h"
 #include "modal.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
+#include <QTest>
 
 namespace billgridtest {
 
@@ -528,6 +531,40 @@ TEST_F(BillGridTest, ATypedPurchasePriceKeepsThePlacesItsColumnStores)
         ASSERT_EQ(rs->RecordCount(), 1);
         EXPECT_EQ(zq::Currency::fromVariant(rs->value("FPrice")), zq::Currency::fromString(QStringLiteral("333.3333")));
         EXPECT_EQ(zq::Currency::fromVariant(rs->value("FAmount")), zq::Currency::fromString(QStringLiteral("999.9999")));
+    }
+}
+
+// A cell refused as the focus leaves it for another box (a click on the
+// date box) gets the focus back, on that cell, whichever way it is
+// refused: a figure with more places than it keeps, text that is no
+// number, a fraction of a piece. The date box is left as it was.
+TEST_F(BillGridTest, ACellRefusedAsTheFocusLeavesItGetsTheFocusBack)
+{
+    addProduct(QStringLiteral("P1"), QStringLiteral("500"), QStringLiteral("40"));
+    makeBill(112);
+    auto *date = new QLineEdit(host.get());
+    host->layout()->addWidget(date);
+    host->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(host.get()));
+    typeProductNo(1, QStringLiteral("P1"));
+    const struct {
+        const char *key, *typed;
+    } refused[] = {{"FPrice", "333.33333"}, {"FPrice", "33a"}, {"FQty", "1.5"}};
+    for (const auto &r : refused) {
+        SCOPED_TRACE(r.typed);
+        grid()->Select(1, col(r.key));
+        grid()->setFocus();
+        zqtest::typeIntoGrid(grid(), QLatin1String(r.typed));
+        ASSERT_TRUE(grid()->isEditing());
+        zq::ui::MsgBoxHook::clear();
+        date->setFocus(Qt::MouseFocusReason);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(zq::ui::MsgBoxHook::messages().size(), 1);
+        EXPECT_FALSE(grid()->isEditing());
+        EXPECT_EQ(QApplication::focusWidget(), grid());
+        EXPECT_EQ(grid()->Row(), 1);
+        EXPECT_EQ(grid()->Col(), col(r.key));
+        EXPECT_TRUE(date->text().isEmpty());
     }
 }
 

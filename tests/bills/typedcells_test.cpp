@@ -186,3 +186,38 @@ INSTANTIATE_TEST_SUITE_P(Windows, TypedQuantity, ::testing::ValuesIn(allCases())
 });
 
 }  // namespace
+
+namespace {
+
+// A price refused with Enter keeps the focus on its cell, also where the
+// refusal's box takes the activation from the receipt (as under a window
+// manager, which gives it back only after the box has gone): the next
+// price typed lands in the cell, never in 进货日期.
+TEST_F(EntrySuite, ARefusedPriceKeepsTheFocusOnItsCell)
+{
+    BillEntry *w = purchase("PurchaseReceipt", 112).open();
+    ASSERT_NE(w, nullptr);
+    w->show();
+    QApplication::setActiveWindow(w);
+    addLine(w, 200, QStringLiteral("3"));
+    zq::ui::FlexGrid *g = w->Bill->flex();
+    g->Select(1, col(w, "FPrice"));
+    g->setFocus();
+    zqtest::typeIntoGrid(g, QStringLiteral("333.33333"));
+    ASSERT_TRUE(g->isEditing());
+    QWidget box;
+    box.show();
+    QApplication::setActiveWindow(&box);
+    zq::ui::MsgBoxHook::clear();
+    QTest::keyClick(g->editorWidget(), Qt::Key_Return);
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("单价“333.33333”的小数太多：最多4位小数！")});
+    box.close();
+    QApplication::setActiveWindow(w);
+    EXPECT_EQ(QApplication::focusWidget(), g)
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
+    EXPECT_EQ(g->Row(), 1);
+    EXPECT_EQ(g->Col(), col(w, "FPrice"));
+    w->close();
+}
+
+}  // namespace

@@ -9,7 +9,9 @@
 #include "billgrid/bill.h"
 #include "ui/flexgrid.h"
 #include "ui/toolband.h"
+#include "ui/windowplace.h"
 
+#include <QApplication>
 #include <QComboBox>
 
 #include <QPushButton>
@@ -60,6 +62,29 @@ protected:
         exec(QStringLiteral("insert into CashBal (FYear, FPeriod, FItemClassID, FItemID, FBegBal) values (2011, 9, 11, 9, 1)"));
     }
 };
+
+// Opened from the main window's menu, the dialog is the main window's,
+// whatever window is active at the click (under a window manager, for a
+// moment none or the menu that just closed): an ownerless dialog opened
+// behind the main window and the click seemed to do nothing.
+TEST_F(CloseInit, TheDialogIsOwnedByTheMainWindow)
+{
+    QWidget main, other;
+    main.show();
+    other.show();
+    QApplication::setActiveWindow(&other);
+    zq::ui::setMainWindow(&main);
+    QWidget *owner = nullptr;
+    zqtest::whenModal<frmCloseInit>([&owner](frmCloseInit *d) {
+        owner = d->parentWidget();
+        d->reject();
+    });
+    RunInit run;
+    run.init(cs, 1);
+    run.CloseInit();
+    zq::ui::setMainWindow(nullptr);
+    EXPECT_EQ(owner, &main);
+}
 
 TEST_F(CloseInit, BuildsTheStartMonthFromEveryOpeningTable)
 {

@@ -87,6 +87,7 @@ struct CloseCase {
     const char *refused = nullptr;                // a text the cell refuses, and the words that name it
     const char *refusal = nullptr;
     const char *kept = nullptr;                   // stored after 是, when not the typed text itself
+    bool cancels = true;                          // the question has 取消, which keeps the window
 };
 
 void PrintTo(const CloseCase &c, std::ostream *os) { *os << c.name; }
@@ -409,7 +410,7 @@ const CloseCase Colours{
         return Closing{w, w->grid(), 1, 0};
     },
     [](const Set &s) { return text(s, "select string_agg(FColor, ',') from t_Color where FItemID = ?", {s.product}); },
-    "红", "蓝", "是否保存修改？"};
+    "红", "蓝", "是否保存修改？", nullptr, nullptr, nullptr, false};
 
 const CloseCase Windows[] = {Promotion,   Counts,      Purchase,    Lending, Expense,     OpeningStock,
                              OpeningCash, OpeningPayables, Replenishment, ProductCard, ArchiveCard, Colours};
@@ -462,9 +463,10 @@ protected:
     }
 
     // The window opened and `typed` into its cell, the editor left open.
-    Closing typeAndLeaveOpen(const QString &typed)
+    Closing typeAndLeaveOpen(const QString &typed) { return typeAndLeaveOpen(GetParam(), typed); }
+    Closing typeAndLeaveOpen(const CloseCase &c, const QString &typed)
     {
-        Closing o = GetParam().open(s);
+        Closing o = c.open(s);
         opened << o.window;
         EXPECT_TRUE(o.window && o.grid) << "the window did not open";
         if (!o.window || !o.grid) return o;
@@ -547,8 +549,15 @@ TEST_P(CloseWithACellInEdit, TheProgramsExitAsksFirstAndStoresWhatIsShown)
     if (HasFailure()) return;
     MsgBoxHook::clear();
     MsgBoxHook::enqueue(mb::Yes);
+    // Named by its title (the colour set has none), over its window: with
+    // several open the clerk sees which.
+    const QString title = o.window->windowTitle();
     EXPECT_TRUE(zq::ui::closeOtherWindows(nullptr));
-    EXPECT_EQ(prompts().value(0), QString::fromUtf8(c.question)) << prompts().join(QLatin1Char('/')).toStdString();
+    EXPECT_EQ(prompts().value(0),
+              (title.isEmpty() ? QString() : QStringLiteral("“%1”：").arg(title)) + QString::fromUtf8(c.question))
+        << prompts().join(QLatin1Char('/')).toStdString();
+    ASSERT_FALSE(MsgBoxHook::messages().isEmpty());
+    EXPECT_EQ(MsgBoxHook::messages().first().over, o.window.data());
     EXPECT_TRUE(!o.window || !o.window->isVisible());
     EXPECT_EQ(c.stored(s), QString::fromUtf8(c.kept ? c.kept : c.typed));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -556,10 +565,94 @@ TEST_P(CloseWithACellInEdit, TheProgramsExitAsksFirstAndStoresWhatIsShown)
     o = typeAndLeaveOpen(QString::fromUtf8(c.refused));
     if (HasFailure()) return;
     MsgBoxHook::clear();
-    EXPECT_FALSE(zq::ui::closeOtherWindows(nullptr));
+    QString kept;
+    EXPECT_FALSE(zq::ui::closeOtherWindows(nullptr, &kept));
     EXPECT_EQ(prompts(), QStringList{QString::fromUtf8(c.refusal)});
     ASSERT_TRUE(o.window);
     EXPECT_TRUE(o.window->isVisible());
+    EXPECT_EQ(MsgBoxHook::last().over, o.window.data()) << "the refusal over the window it keeps";
+    EXPECT_EQ(kept, o.window->windowTitle());
+}
+
+// 取消 keeps the window open as it was, the cell still being typed, and
+// stores nothing.
+TEST_P(CloseWithACellInEdit, CancelKeepsTheWindowAsTyped)
+{
+    const CloseCase &c = GetParam();
+    if (!c.cancels) GTEST_SKIP() << "asks 是 or 否 only";
+    c.seed(s);
+    if (HasFatalFailure()) return;
+    Closing o = typeAndLeaveOpen(QString::fromUtf8(c.typed));
+    if (HasFailure()) return;
+    MsgBoxHook::clear();
+    MsgBoxHook::enqueue(mb::Cancel);
+    o.window->close();
+    ASSERT_EQ(prompts(), QStringList{QString::fromUtf8(c.question)});
+    EXPECT_EQ(mb::buttonsOf(MsgBoxHook::last().buttons), mb::YesNoCancel);
+    ASSERT_TRUE(o.window);
+    EXPECT_TRUE(o.window->isVisible());
+    EXPECT_EQ(c.stored(s), QString::fromUtf8(c.saved));
+    // As typed, or its figure as the cell shows figures.
+    QString shown = o.grid->isEditing() ? o.grid->EditText() : o.grid->TextMatrix(o.row, o.col);
+    const auto figure = zq::Currency::parse(shown.remove(QLatin1Char(',')));
+    if (figure && *figure == zq::Currency::parse(QString::fromUtf8(c.typed)))
+        shown = QString::fromUtf8(c.typed);
+    EXPECT_EQ(shown, QString::fromUtf8(c.typed));
+}
+
+// The exit with two windows holding changes: each is asked about in turn,
+// over its own window and named by its title; 取消 for one keeps it, and
+// with it the program, and the other is closed as answered; the next exit
+// asks the one kept again.
+TEST_P(CloseWithACellInEdit, TheExitAsksEachWindowWithChangesNamingIt)
+{
+    const CloseCase &c = GetParam();
+    if (std::string(c.name) != "PurchaseReceipt") GTEST_SKIP() << "run once, with the receipt and the expense bill";
+    Closing receipt = typeAndLeaveOpen(Purchase, QStringLiteral("3"));
+    Closing expense = typeAndLeaveOpen(Expense, QStringLiteral("150"));
+    if (HasFailure()) return;
+    const QString receiptTitle = receipt.window->windowTitle(), expenseTitle = expense.window->windowTitle();
+    ASSERT_NE(receiptTitle, expenseTitle);
+    auto named = [](const QString &title, const char *question) {
+        return QStringLiteral("“%1”：").arg(title) + QString::fromUtf8(question);
+    };
+    // Whichever comes first is kept by 取消; the other is stored by 是.
+    MsgBoxHook::clear();
+    MsgBoxHook::enqueue(mb::Cancel);
+    QString kept;
+    EXPECT_FALSE(zq::ui::closeOtherWindows(nullptr, &kept));
+    ASSERT_EQ(MsgBoxHook::messages().size(), 1) << prompts().join(QLatin1Char('/')).toStdString();
+    const MsgBoxHook::Message first = MsgBoxHook::messages().first();
+    const bool receiptFirst = first.over == receipt.window.data();
+    Closing &keptOne = receiptFirst ? receipt : expense;
+    Closing &other = receiptFirst ? expense : receipt;
+    EXPECT_EQ(first.over, keptOne.window.data());
+    EXPECT_EQ(first.prompt, receiptFirst ? named(receiptTitle, Purchase.question) : named(expenseTitle, Expense.question));
+    EXPECT_EQ(mb::buttonsOf(first.buttons), mb::YesNoCancel);
+    EXPECT_EQ(kept, keptOne.window->windowTitle());
+    EXPECT_TRUE(keptOne.window->isVisible());
+    EXPECT_TRUE(other.window && other.window->isVisible()) << "one kept open stops the exit there";
+
+    // Asked again in turn: the first 否, the second 是.
+    MsgBoxHook::clear();
+    MsgBoxHook::enqueue(mb::No);
+    MsgBoxHook::enqueue(mb::Yes);
+    EXPECT_TRUE(zq::ui::closeOtherWindows(nullptr));
+    QList<MsgBoxHook::Message> asked;
+    for (const auto &m : MsgBoxHook::messages())
+        if (mb::buttonsOf(m.buttons) != mb::OKOnly) asked << m;
+    ASSERT_EQ(asked.size(), 2) << prompts().join(QLatin1Char('/')).toStdString();
+    const bool receiptNo = asked[0].over == receipt.window.data();
+    EXPECT_EQ(asked[receiptNo ? 0 : 1].over, receipt.window.data());
+    EXPECT_EQ(asked[receiptNo ? 1 : 0].over, expense.window.data());
+    EXPECT_EQ(asked[receiptNo ? 0 : 1].prompt, named(receiptTitle, Purchase.question));
+    EXPECT_EQ(asked[receiptNo ? 1 : 0].prompt, named(expenseTitle, Expense.question));
+    EXPECT_FALSE(receipt.window && receipt.window->isVisible());
+    EXPECT_FALSE(expense.window && expense.window->isVisible());
+    // 否 stored nothing of its window, 是 the other's typed figure.
+    EXPECT_EQ(Purchase.stored(s), receiptNo ? QString() : QStringLiteral("3"));
+    EXPECT_EQ(Expense.stored(s), receiptNo ? QStringLiteral("150") : QString());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, CloseWithACellInEdit, ::testing::ValuesIn(Windows),

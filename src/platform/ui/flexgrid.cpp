@@ -950,9 +950,17 @@ struct FlexGrid::Impl {
         editor = nullptr;
         editLine = nullptr;
         if (e) {
-            const bool hadFocus = e->hasFocus() || (e == combo && combo->lineEdit() && combo->lineEdit()->hasFocus());
+            // The grid keeps the focus on the cell when the editor had it, also
+            // as its window's focus while another window is active (a box
+            // over it: under a window manager the window is active again
+            // only after the box has gone, and Qt would then give the focus
+            // to the window's first box), and whenever the cell's own check
+            // closed the editor: a refusal, even after a click elsewhere,
+            // returns the focus to the cell it names.
+            QWidget *windowFocus = q->window()->focusWidget();
+            const bool hadFocus = e->hasFocus() || (windowFocus && (windowFocus == e || e->isAncestorOf(windowFocus)));
             e->hide();
-            if (hadFocus) q->setFocus(Qt::OtherFocusReason);
+            if (hadFocus || validating) q->setFocus(Qt::OtherFocusReason);
         }
         if (ellipsis) ellipsis->hide();
         repaint();

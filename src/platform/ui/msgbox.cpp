@@ -107,25 +107,72 @@ int defaultAnswer(int buttons)
 
 namespace {
 int g_notices = 0;
+
+// The window the exit is closing (AskingAbout), and whether a box already
+// brought it forward.
+QPointer<QWidget> g_askingAbout;
+bool g_askingRaised = false;
+
+// The window a box goes over: the one asked about, brought to the front
+// before its first box (or a dialog of its own that is active, as its save
+// may open), else the active one.
+QWidget *boxOwner()
+{
+    QWidget *w = g_askingAbout;
+    QWidget *active = QApplication::activeWindow();
+    if (!w || !w->isVisible()) return active;
+    if (!g_askingRaised) {
+        g_askingRaised = true;
+        if (w->isMinimized()) w->showNormal();
+        w->raise();
+        w->activateWindow();
+    }
+    for (QWidget *p = active ? active->parentWidget() : nullptr; p; p = p->parentWidget())
+        if (p == w) return active;
+    return w;
+}
+
+// A question (any box with more than 确定) about a window the exit closes
+// names it first.
+QString askedAbout(const QString &prompt, int buttons)
+{
+    QWidget *w = g_askingAbout;
+    if (!w || !w->isVisible() || mb::buttonsOf(buttons) == mb::OKOnly) return prompt;
+    const QString title = w->windowTitle().trimmed();
+    return title.isEmpty() ? prompt : QStringLiteral("“%1”：").arg(title) + prompt;
+}
 }  // namespace
+
+AskingAbout::AskingAbout(QWidget *window) : m_outer(g_askingAbout), m_outerRaised(g_askingRaised)
+{
+    g_askingAbout = window;
+    g_askingRaised = false;
+}
+
+AskingAbout::~AskingAbout()
+{
+    g_askingAbout = m_outer;
+    g_askingRaised = m_outerRaised;
+}
 
 int noticesShown() { return g_notices; }
 
-int MsgBox(const QString &prompt, int buttons, const QString &title)
+int MsgBox(const QString &asked, int buttons, const QString &title)
 {
     if (mb::buttonsOf(buttons) == mb::OKOnly) ++g_notices;
+    const QString prompt = askedAbout(asked, buttons);
+    QWidget *over = boxOwner();
     // Room beside the title text: the window icon and the title bar's buttons.
     constexpr int TitleBarExtra = 120;
     const QString shownTitle = titleOr(title);
     HookState &h = hook();
     if (h.installed) {
         const int answer = h.answers.isEmpty() ? defaultAnswer(buttons) : h.answers.dequeue();
-        h.messages.append({prompt, buttons, shownTitle, answer, false, {}});
+        h.messages.append({prompt, buttons, shownTitle, answer, false, {}, over});
         return answer;
     }
 
-    QMessageBox box(iconFor(buttons), shownTitle, prompt, QMessageBox::NoButton,
-                    QApplication::activeWindow());
+    QMessageBox box(iconFor(buttons), shownTitle, prompt, QMessageBox::NoButton, over);
     QHash<QAbstractButton *, int> answerOf;
     const int escape = escapeAnswer(buttons);
     const int def = defaultAnswer(buttons);
@@ -160,12 +207,12 @@ QString InputBox(const QString &prompt, const QString &title, const QString &def
             h.inputs.isEmpty() ? std::optional<QString>(defaultText) : h.inputs.dequeue();
         const QString text = queued.value_or(QString());
         h.messages.append({prompt, mb::OKCancel, shownTitle, queued ? mb::OK : mb::Cancel, true,
-                           text});
+                           text, boxOwner()});
         if (cancelled) *cancelled = !queued;
         return text;
     }
 
-    QInputDialog dlg(QApplication::activeWindow());
+    QInputDialog dlg(boxOwner());
     dlg.setWindowTitle(shownTitle);
     dlg.setLabelText(prompt);
     dlg.setTextValue(defaultText);

@@ -4,7 +4,9 @@
 // without a real dialog.
 
 #include <QList>
+#include <QPointer>
 #include <QString>
+#include <QWidget>
 
 namespace zq {
 class Error;
@@ -50,7 +52,24 @@ inline const QString &defaultMsgBoxTitle()
     return title;
 }
 
-// Shows a modal message box over the active window and returns the answer
+// While one lives, the boxes shown are about `window`, which is being
+// closed by the program's exit: the first brings it to the front, each goes
+// over it, and a question names it (its title first), so that with several
+// windows open the clerk sees which window 是 or 否 is for.
+class AskingAbout {
+public:
+    explicit AskingAbout(QWidget *window);
+    ~AskingAbout();
+    AskingAbout(const AskingAbout &) = delete;
+    AskingAbout &operator=(const AskingAbout &) = delete;
+
+private:
+    QPointer<QWidget> m_outer;
+    bool m_outerRaised = false;
+};
+
+// Shows a modal message box over the active window (or the window asked
+// about, above) and returns the answer
 // (mb::OK, mb::Yes …). `buttons` adds up a button set, an icon and a default
 // button. Esc answers Cancel where the box has one, No on a Yes/No box and
 // OK on an OK box.
@@ -93,6 +112,7 @@ public:
         int answer = 0;       // mb::OK … mb::No
         bool input = false;   // an InputBox
         QString text;         // what an InputBox returned
+        QPointer<QWidget> over;   // the window it was shown over
     };
 
     static void install();

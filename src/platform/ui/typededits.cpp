@@ -232,7 +232,7 @@ void watchPresses()
     qApp->installEventFilter(watch);
 }
 
-bool closeOtherWindows(QWidget *except)
+bool closeOtherWindows(QWidget *except, QString *kept)
 {
     QList<QPointer<QWidget>> shown;
     for (QWidget *w : QApplication::topLevelWidgets())
@@ -242,7 +242,11 @@ bool closeOtherWindows(QWidget *except)
     for (const QPointer<QWidget> &w : std::as_const(shown)) {
         // One closed before may have taken this one with it.
         if (!w || !w->isVisible()) continue;
-        if (!w->close()) return false;
+        const AskingAbout asking(w);
+        if (!w->close()) {
+            if (kept) *kept = w ? w->windowTitle() : QString();
+            return false;
+        }
     }
     return true;
 }

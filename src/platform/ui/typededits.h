@@ -43,8 +43,10 @@ bool pressOnlyLeaves(const QObject *pressed, const QString &key = {});
 void watchPresses();
 
 // Closes every shown window but `except`, each as its own close would (the
-// question whether to save, its typed cell taken first): false, and the
-// rest left open, as soon as one stays open. The program ends only after.
-bool closeOtherWindows(QWidget *except);
+// question whether to save, its typed cell taken first), one at a time: a
+// window that asks is brought to the front and named in its questions
+// (AskingAbout). False, and the rest left open, as soon as one stays open;
+// `kept` then gets that window's title. The program ends only after.
+bool closeOtherWindows(QWidget *except, QString *kept = nullptr);
 
 }  // namespace zq::ui

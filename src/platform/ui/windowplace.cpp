@@ -1,9 +1,22 @@
 #include "ui/windowplace.h"
 
+#include <QPointer>
 #include <QScreen>
 #include <QWidget>
 
 namespace zq::ui {
+
+namespace {
+QPointer<QWidget> &theMainWindow()
+{
+    static QPointer<QWidget> window;
+    return window;
+}
+}  // namespace
+
+void setMainWindow(QWidget *window) { theMainWindow() = window; }
+
+QWidget *mainWindow() { return theMainWindow(); }
 
 void setMaximized(QWidget *window)
 {

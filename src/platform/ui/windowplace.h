@@ -13,4 +13,12 @@ void setMaximized(QWidget *window);
 // The same, and shows it.
 void showMaximized(QWidget *window);
 
+// The program's main window, the owner of a dialog opened from its menu:
+// the active window is no owner there, since under a window manager the
+// click's menu has just gone and the main window is active again only a
+// moment later (a dialog without an owner then opened behind it). Kept
+// while that window lives; null before.
+void setMainWindow(QWidget *window);
+QWidget *mainWindow();
+
 }  // namespace zq::ui

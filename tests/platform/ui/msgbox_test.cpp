@@ -253,6 +253,54 @@ TEST_F(UnhookedMsgBox, ClickedButtonGivesItsAnswer)
     EXPECT_EQ(answer, mb::No);
 }
 
+// Asked about a window the exit closes, a box goes over that window (or a
+// dialog of its own that is active), not over the window active before,
+// and its question is named by the window's title; a notice is not. Out
+// of the scope the active window has it again.
+TEST_F(UnhookedMsgBox, ABoxAboutAWindowGoesOverItAndNamesIt)
+{
+    QWidget bill, other;
+    bill.setWindowTitle(QStringLiteral("采购入库单"));
+    bill.show();
+    other.show();
+    QApplication::setActiveWindow(&other);
+    struct Seen {
+        QWidget *over = nullptr;
+        QString text;
+    };
+    auto answered = [](Seen &seen) {
+        onBox([&seen](QMessageBox *box) {
+            seen = {box->parentWidget(), box->text()};
+            box->buttons().first()->click();
+        });
+    };
+    {
+        const AskingAbout asking(&bill);
+        Seen question, notice;
+        answered(question);
+        MsgBox(QStringLiteral("数据已经改变，是否保存改变？"), mb::YesNoCancel | mb::Question);
+        EXPECT_EQ(question.over, &bill);
+        EXPECT_EQ(question.text, QStringLiteral("“采购入库单”：数据已经改变，是否保存改变？"));
+        answered(notice);
+        MsgBox(QStringLiteral("保存数据成功!"), mb::Information);
+        EXPECT_EQ(notice.over, &bill);
+        EXPECT_EQ(notice.text, QStringLiteral("保存数据成功!"));
+        QWidget dialog(&bill, Qt::Dialog);
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        Seen fromDialog;
+        answered(fromDialog);
+        MsgBox(QStringLiteral("x"), mb::Information);
+        EXPECT_EQ(fromDialog.over, &dialog);
+    }
+    QApplication::setActiveWindow(&other);
+    Seen after;
+    answered(after);
+    MsgBox(QStringLiteral("是否继续？"), mb::YesNo | mb::Question);
+    EXPECT_EQ(after.over, &other);
+    EXPECT_EQ(after.text, QStringLiteral("是否继续？"));
+}
+
 }  // namespace
 
 // An error raised while an event is delivered (a window's slot, a cell's
