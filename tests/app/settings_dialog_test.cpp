@@ -242,8 +242,9 @@ TEST_F(SettingsDialog, EveryKeyIsWrittenOnceAndReadsBackAsSaved)
     }
     EXPECT_TRUE(edit(again.get(), QStringLiteral("txt_StartYear"))->isEnabled());
 
-    // Closing after an edit writes nothing and reports no save.
+    // Closed after an edit and answered 否, it writes nothing and reports no save.
     edit(again.get(), QStringLiteral("txt_JfRate"))->setText(QStringLiteral("99"));
+    MsgBoxHook::enqueue(mb::No);
     again->Command2_Click();
     EXPECT_FALSE(again->OK());
     EXPECT_EQ(value(QStringLiteral("JfRate")), QStringLiteral("10"));

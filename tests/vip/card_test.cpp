@@ -298,10 +298,15 @@ TEST_F(Card, ClosedWithTypingItAsksAndStoresWhatIsShown)
         EXPECT_EQ(stored(), QString::fromLatin1(k.stored));
         if (!k.closes) EXPECT_EQ(box(c, "txtPhone")->text(), QStringLiteral("666"));
     }
+    // Nor after its lists were looked at.
     frmVipAttrib c;
     c.Init(ChangeListed, 2);
     c.Form_Load();
     c.show();
+    for (const int tab : {2, 3, 1, 0}) {
+        c.tabs()->setCurrentIndex(tab);
+        QApplication::processEvents();
+    }
     zq::ui::MsgBoxHook::clear();
     EXPECT_TRUE(c.close());
     EXPECT_TRUE(zq::ui::MsgBoxHook::messages().isEmpty());
@@ -314,8 +319,8 @@ TEST_F(Card, RefusalsWriteNothing)
     } cases[] = {
         {"", "甲", "100", "", "请输入会员卡号！"},
         {"R1", "甲", "100", "", "会员卡号重复！"},
-        {"X1", "甲", "12abc", "", "“享受折率”非法的数字格式!"},
-        {"X1", "甲", "100", "A100", "“可用积分”非法的数字格式!"},
+        {"X1", "甲", "12abc", "", "“享受折率”非法的数字格式！"},
+        {"X1", "甲", "100", "A100", "“可用积分”非法的数字格式！"},
         {"X1", "", "100", "", "会员名称还没有输入，是否继续？"},
     };
     for (const auto &k : cases) {

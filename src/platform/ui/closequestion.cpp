@@ -31,6 +31,9 @@ namespace {
 
 bool skipped(const QWidget *w, const QWidget *window, const QList<const QWidget *> &skip)
 {
+    // A pop-up of a box (a date box's calendar, made when first shown) is
+    // the box's, not typing of the window's.
+    if (w->window() != window) return true;
     for (const QWidget *p = w; p && p != window; p = p->parentWidget()) {
         if (skip.contains(p)) return true;
         // A grid's editor, or a box placed over its cell, writes the cell.
@@ -71,6 +74,8 @@ QStringList typedState(const QWidget *window, const QList<const QWidget *> &skip
         if (qobject_cast<const QDateTimeEdit *>(w->parentWidget()) && qobject_cast<const QLineEdit *>(w)) continue;
         if (const auto state = stateOf(w)) out << w->objectName() + QLatin1Char('=') + *state;
     }
+    // Raising a widget (a tab page shown) reorders its parent's children.
+    out.sort();
     return out;
 }
 

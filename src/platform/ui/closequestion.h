@@ -20,8 +20,8 @@ namespace zq::ui {
 // are taken, `save` runs on 是 and says whether it stored.
 bool mayCloseAfterAsking(QWidget *window, const std::function<bool()> &changed, const std::function<bool()> &save);
 
-// What the boxes, ticks, choices and grid cells under `window` hold, in
-// their order, but those under `skip` (a grid's own editor counts as its
+// What the boxes, ticks, choices and grid cells under `window` hold, by
+// their names, but those under `skip` (a grid's own editor counts as its
 // cell): compared with the same taken when the window was filled, it tells
 // whether anything was typed since.
 QStringList typedState(const QWidget *window, const QList<const QWidget *> &skip = {});
