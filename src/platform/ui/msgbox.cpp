@@ -241,7 +241,7 @@ void refuseNumber(const QString &caption, const QString &typed)
             return;
         }
     }
-    MsgBox(QStringLiteral("“%1”非法的数字格式!").arg(caption), mb::Information);
+    MsgBox(QStringLiteral("“%1”非法的数字格式！").arg(caption), mb::Information);
 }
 
 void refuseDate(const QString &caption, const QString &typed)
