@@ -294,7 +294,9 @@ TEST_F(ClearOldData, DateLabelAndDefaultChoices)
     dlg.show();
     date->setFocus();
     for (const char *typed : {"20110230", "20110920"}) {
-        date->findChild<QLineEdit *>()->selectAll();
+        // Clicked at the year, as a clerk starts the date again.
+        QLineEdit *edit = date->findChild<QLineEdit *>();
+        QTest::mouseClick(edit, Qt::LeftButton, Qt::NoModifier, QPoint(3, edit->height() / 2));
         QTest::keyClicks(date, QString::fromLatin1(typed));
         const QString shown = date->text();
         EXPECT_EQ(hint->text(), QStringLiteral("(不含%1)").arg(shown)) << typed;
