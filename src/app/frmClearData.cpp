@@ -33,7 +33,11 @@ frmClearData::frmClearData(QWidget *parent)
 
     Label1 = new QLabel(QStringLiteral("删除指定日期以前的单据："), this);
     Label1->setObjectName(QStringLiteral("Label1"));
-    dtpDate = new ui::DateEdit(QDate::currentDate(), this);
+    // The open month's first day: what it proposes keeps every bill of the
+    // open month (the day itself is kept), never most of them.
+    const QDate firstOfMonth(GetCurYear(), GetCurPeriod(), 1);
+    auto *picker = new ui::DateEdit(firstOfMonth.isValid() ? firstOfMonth : QDate::currentDate(), this);
+    dtpDate = picker;
     Label1->setBuddy(dtpDate);
     dtpDate->setObjectName(QStringLiteral("dtpDate"));
     dtpDate->setCalendarPopup(true);
@@ -66,6 +70,9 @@ frmClearData::frmClearData(QWidget *parent)
     setMinimumSize(ui::twipsSize(4800, 2600));
 
     connect(dtpDate, &QDateEdit::dateChanged, this, &frmClearData::dtpDate_Change);
+    // A text that is no date keeps the date before it: the hint follows
+    // what the box shows, never that date.
+    connect(picker, &ui::DateEdit::textTyped, this, &frmClearData::dtpDate_Change);
     connect(cmdOK, &QPushButton::clicked, this, &frmClearData::cmdOK_Click);
     connect(cmdExit, &QPushButton::clicked, this, &frmClearData::cmdExit_Click);
     dtpDate_Change();
@@ -73,7 +80,7 @@ frmClearData::frmClearData(QWidget *parent)
 
 void frmClearData::dtpDate_Change()
 {
-    lblDate->setText(QStringLiteral("(不含") + dateText(dtpDate->date()) + QStringLiteral(")"));
+    lblDate->setText(QStringLiteral("(不含") + dtpDate->text() + QStringLiteral(")"));
 }
 
 void frmClearData::cmdExit_Click()

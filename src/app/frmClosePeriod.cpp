@@ -41,7 +41,7 @@ frmClosePeriod::frmClosePeriod(StatusText periodPanel, StatusText tipPanel, QWid
     setObjectName(QStringLiteral("frmClosePeriod"));
     setWindowTitle(QStringLiteral("月底结帐"));
     auto *label = new QLabel(QStringLiteral("    月末结帐时，系统将结转本月商品库存余额和往来款余额到下月，"
-                                            "结账后本月所有单据将不可以在修改！"),
+                                            "结账后本月所有单据将不可以再修改！"),
                              this);
     label->setObjectName(QStringLiteral("Label1"));
     label->setWordWrap(true);

@@ -14,6 +14,7 @@
 #include "exchange/headoffice.h"
 #include "outside/stringcipher.h"
 #include "settings/settings.h"
+#include "ui/closequestion.h"
 #include "ui/dateedit.h"
 #include "ui/flexgrid.h"
 #include "ui/gridfit.h"
@@ -475,6 +476,7 @@ void frmSetPara::Form_Load()
         loadPointRates();
         loadSplitRules();
         m_loaded = true;
+        m_typed = ui::typedState(this);
     } catch (const Error &e) {
         // A half-loaded dialog would save its defaults over the stored
         // settings and empty the grids' tables: it may only be closed.
@@ -657,9 +659,14 @@ bool frmSetPara::pointDatesExist()
 
 void frmSetPara::cmdOK_Click()
 {
-    if (!m_loaded) return;
+    if (saveSettings()) accept();
+}
+
+bool frmSetPara::saveSettings()
+{
+    if (!m_loaded) return false;
     // A special points date typed as no date is refused, never dropped.
-    if (!pointDatesExist()) return;
+    if (!pointDatesExist()) return false;
     try {
         ui::WaitCursor wait;
         {
@@ -667,12 +674,25 @@ void frmSetPara::cmdOK_Click()
             const db::SaveScope saving(db::SaveAction::Save, QStringLiteral("参数设置"));
             save();
         }
+        m_typed = ui::typedState(this);
         wait.restore();
         ui::MsgBox(QStringLiteral("保存成功！"), ui::mb::Information);
-        accept();
+        return true;
     } catch (const Error &e) {
         ui::showError(e);
+        return false;
     }
+}
+
+void frmSetPara::reject()
+{
+    // A dialog that could not load has nothing of the clerk's to keep.
+    if (m_loaded
+        && !ui::mayCloseAfterAsking(
+            this, [this] { return ui::typedState(this) != m_typed; }, [this] { return saveSettings(); }))
+        return;
+    if (m_ok) QDialog::accept();
+    else QDialog::reject();
 }
 
 void frmSetPara::save()
@@ -767,11 +787,7 @@ void frmSetPara::saveCurrentMonth(db::Connection &cn, const QDateTime &now)
     m_curPeriod = period;
 }
 
-void frmSetPara::Command2_Click()
-{
-    m_ok = false;
-    reject();
-}
+void frmSetPara::Command2_Click() { reject(); }
 
 void frmSetPara::CloseDialog()
 {

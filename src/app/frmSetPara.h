@@ -9,6 +9,7 @@
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 class QCheckBox;
 class QDateEdit;
@@ -41,6 +42,9 @@ public:
     int CurPeriod() const { return m_curPeriod; }
     // Closes without touching OK.
     Q_INVOKABLE void CloseDialog();
+    // 关闭, Esc or the window's close: with something typed unsaved, asks
+    // whether to save it first (是 saves, 否 drops it, 取消 stays).
+    void reject() override;
 
 public slots:
     void cmdOK_Click();
@@ -67,6 +71,8 @@ private:
     void loadSettings();
     void loadPointRates();
     void loadSplitRules();
+    // Checks and stores what the dialog shows, saying so: whether it stored.
+    bool saveSettings();
     void save();
     void saveCurrentMonth(db::Connection &cn, const QDateTime &now);
 
@@ -115,6 +121,8 @@ private:
     int m_openedYear = 0;
     int m_openedPeriod = 0;
     QWidget *m_currentPage = nullptr;
+    // What the boxes and grids held when loaded or last saved.
+    QStringList m_typed;
 };
 
 }  // namespace zq::app

@@ -189,10 +189,16 @@ QString backupPC(const QString &connString)
 
 QString howToRestore(const QString &connString, const QString &acctName)
 {
+    // The restore is no window's: the store's administrator runs it on the
+    // server PC, as the README's Backups section says.
     return onThisServer(connString)
-               ? QStringLiteral("要用它恢复帐套，在本机运行 scripts/acctset restore %1 备份文件。").arg(acctName)
-               : QStringLiteral("这台电脑不是服务器电脑：要用它恢复帐套，请把这个文件复制到服务器电脑上，"
-                                "在那里运行 scripts/acctset restore %1 备份文件。")
+               ? QStringLiteral("需要用它恢复帐套时，请商店的系统管理员先退出每台收银机和电脑上的本程序，"
+                                "再在本机（服务器电脑）上运行 scripts/acctset restore %1 备份文件"
+                                "（步骤见说明书 README 中的“Backups”部分）。")
+                     .arg(acctName)
+               : QStringLiteral("这台电脑不是服务器电脑：需要用它恢复帐套时，请商店的系统管理员把这个文件复制到服务器电脑上，"
+                                "先退出每台收银机和电脑上的本程序，再在服务器电脑上运行 scripts/acctset restore %1 备份文件"
+                                "（步骤见说明书 README 中的“Backups”部分）。")
                      .arg(acctName);
 }
 

@@ -100,7 +100,7 @@ bool frmItem::saveSteps(bool askFirst)
         if (bad > 0) {
             const bool date = m_grid.dataType(bad) == QLatin1String("datetime");
             return refuse(bad, QStringLiteral("“") + m_grid.plainCaption(bad) + QStringLiteral("”") +
-                                   (date ? QStringLiteral("非法的日期格式！") : QStringLiteral("非法的数字格式!")),
+                                   (date ? QStringLiteral("非法的日期格式！") : QStringLiteral("非法的数字格式！")),
                           false);
         }
     }

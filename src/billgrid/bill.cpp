@@ -596,8 +596,8 @@ void Bill::takeScanOnLine(int r, const ScannedCell &scan)
     AddDetailRecord(*m_detail, g->TextMatrix(r, col("FRowKey")), scan.itemId, scan.color, 1,
                     choosesColour(r) ? 0 : scan.sizeId, qty);
     g->setTextMatrix(r, col("FQty"), PlainNumber(qty));
-    g->setTextMatrix(r, col("FAmount"), FormatHeldAmount(qty * g->ValueMatrixCurrency(r, col("FPrice"))));
-    g->setTextMatrix(r, col("FRetailAmount"), FormatHeldAmount(qty * g->ValueMatrixCurrency(r, col("FRetailPrice_1"))));
+    g->setTextMatrix(r, col("FAmount"), FormatLineAmount(qty * g->ValueMatrixCurrency(r, col("FPrice"))));
+    g->setTextMatrix(r, col("FRetailAmount"), FormatLineAmount(qty * g->ValueMatrixCurrency(r, col("FRetailPrice_1"))));
     m_changed = true;
     emit Changed();
     TotalAmount();

@@ -31,17 +31,17 @@ void Bill::recalcLine(int row, int c)
     const Currency qty = cellValue(g, row, qtyCol);
     const Currency retail = cellValue(g, row, col("FRetailPrice_1"));
     if (c == qtyCol) {
-        g->setTextMatrix(row, col("FRetailAmount"), FormatHeldAmount(qty * retail));
-        g->setTextMatrix(row, amountCol, FormatHeldAmount(qty * cellValue(g, row, priceCol)));
+        g->setTextMatrix(row, col("FRetailAmount"), FormatLineAmount(qty * retail));
+        g->setTextMatrix(row, amountCol, FormatLineAmount(qty * cellValue(g, row, priceCol)));
     } else if (c == priceCol) {
         g->setTextMatrix(row, priceCol, keptPriceText(cellValue(g, row, priceCol)));
         const Currency price = cellValue(g, row, priceCol);
         if (!retail.isZero())
             g->setTextMatrix(row, rateCol, PlainNumber((price / retail * Currency(100)).roundHalfEven(2)));
-        g->setTextMatrix(row, amountCol, FormatHeldAmount(price * qty));
+        g->setTextMatrix(row, amountCol, FormatLineAmount(price * qty));
     } else if (c == rateCol) {
         g->setTextMatrix(row, priceCol, priceText(retail * cellValue(g, row, rateCol) / Currency(100)));
-        g->setTextMatrix(row, amountCol, FormatHeldAmount(qty * cellValue(g, row, priceCol)));
+        g->setTextMatrix(row, amountCol, FormatLineAmount(qty * cellValue(g, row, priceCol)));
     }
 }
 
@@ -281,8 +281,8 @@ void Bill::ModifyProduct()
         g->setTextMatrix(row, col("FUnit"), item->value("FUnit").toString());
         g->setTextMatrix(row, col("FZkRate"), QStringLiteral("100"));
         g->setTextMatrix(row, col("FPrice"), priceText(retail));
-        g->setTextMatrix(row, col("FAmount"), FormatHeldAmount(qty * g->ValueMatrixCurrency(row, col("FPrice"))));
-        g->setTextMatrix(row, col("FRetailAmount"), FormatHeldAmount(qty * retail));
+        g->setTextMatrix(row, col("FAmount"), FormatLineAmount(qty * g->ValueMatrixCurrency(row, col("FPrice"))));
+        g->setTextMatrix(row, col("FRetailAmount"), FormatLineAmount(qty * retail));
         TotalAmount();
     } catch (const Error &e) {
         ui::showError(e);

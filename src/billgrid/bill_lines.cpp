@@ -36,7 +36,7 @@ QString plainValue(const QVariant &v)
 QString amountValue(const QVariant &v)
 {
     if (!v.isValid() || v.isNull()) return QString();
-    return FormatHeldAmount(Currency::fromVariant(v));
+    return FormatLineAmount(Currency::fromVariant(v));
 }
 
 // Split tables a caller may name: the stock bills', the orders', stock taking's.
@@ -78,16 +78,16 @@ void Bill::TotalAmount()
             retailAmount += g->ValueMatrixCurrency(r, retailCol);
         }
         const int last = g->Rows() - 1;
-        g->setTextMatrix(last, amountCol, FormatHeldAmount(amount));
+        g->setTextMatrix(last, amountCol, FormatLineAmount(amount));
         g->setTextMatrix(last, qtyCol, PlainNumber(qty));
         // The grid's own totals row is what a printed sheet ends with: the
         // retail total too, as the totals bar shows it.
-        if (retailCol >= 0) g->setTextMatrix(last, retailCol, FormatHeldAmount(retailAmount));
+        if (retailCol >= 0) g->setTextMatrix(last, retailCol, FormatLineAmount(retailAmount));
         HideTotalsRow(g);
         SyncTotalGrid(g, m_total);
         m_total->setTextMatrix(last, 1, QStringLiteral("合计"));
-        m_total->setTextMatrix(last, amountCol, FormatHeldAmount(amount));
-        m_total->setTextMatrix(last, retailCol, FormatHeldAmount(retailAmount));
+        m_total->setTextMatrix(last, amountCol, FormatLineAmount(amount));
+        m_total->setTextMatrix(last, retailCol, FormatLineAmount(retailAmount));
         m_total->setTextMatrix(last, qtyCol, PlainNumber(qty));
     } catch (const Error &e) {
         ui::showError(e);
@@ -126,7 +126,7 @@ void Bill::BillZkRate(const Currency &ZkRate)
         g->setTextMatrix(r, priceCol,
                          priceText(g->ValueMatrixCurrency(r, col("FRetailPrice_1")) * ZkRate / Currency(100)));
         g->setTextMatrix(r, col("FAmount"),
-                         FormatHeldAmount(g->ValueMatrixCurrency(r, col("FQty")) * g->ValueMatrixCurrency(r, priceCol)));
+                         FormatLineAmount(g->ValueMatrixCurrency(r, col("FQty")) * g->ValueMatrixCurrency(r, priceCol)));
     }
     TotalAmount();
     emit Changed();
@@ -449,9 +449,9 @@ void Bill::ReadBarCode()
             fillProduct(r, items->value("FItemID").toInt());
             const Currency qty = Currency::fromVariant(items->value("FQty"));
             g->setTextMatrix(r, col("FQty"), PlainNumber(qty));
-            g->setTextMatrix(r, col("FAmount"), FormatHeldAmount(qty * g->ValueMatrixCurrency(r, col("FPrice"))));
+            g->setTextMatrix(r, col("FAmount"), FormatLineAmount(qty * g->ValueMatrixCurrency(r, col("FPrice"))));
             g->setTextMatrix(r, col("FRetailAmount"),
-                             FormatHeldAmount(qty * g->ValueMatrixCurrency(r, col("FRetailPrice_1"))));
+                             FormatLineAmount(qty * g->ValueMatrixCurrency(r, col("FRetailPrice_1"))));
             g->setTextMatrix(r, col("FRowKey"), items->value("FRowKey").toString());
             ++r;
         }
@@ -478,8 +478,8 @@ void Bill::ShowColorSizeDialog()
     if (!dialog->IsOk()) return;
     const Currency qty = dialog->Qty();
     g->setTextMatrix(row, col("FQty"), PlainNumber(qty));
-    g->setTextMatrix(row, col("FAmount"), FormatHeldAmount(qty * g->ValueMatrixCurrency(row, col("FPrice"))));
-    g->setTextMatrix(row, col("FRetailAmount"), FormatHeldAmount(qty * g->ValueMatrixCurrency(row, col("FRetailPrice_1"))));
+    g->setTextMatrix(row, col("FAmount"), FormatLineAmount(qty * g->ValueMatrixCurrency(row, col("FPrice"))));
+    g->setTextMatrix(row, col("FRetailAmount"), FormatLineAmount(qty * g->ValueMatrixCurrency(row, col("FRetailPrice_1"))));
     m_changed = true;
     emit Changed();
     TotalAmount();

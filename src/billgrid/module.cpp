@@ -283,10 +283,7 @@ QString trimToTwoDecimals(QString text)
 
 QString FormatCost(const Currency &value) { return trimToTwoDecimals(value.toString(4)); }
 
-QString FormatHeldAmount(const Currency &value)
-{
-    return trimToTwoDecimals(vb::Format(value.toVariant(), QStringLiteral("#,0.0000")));
-}
+QString FormatLineAmount(const Currency &value) { return FormatAmount(value.roundHalfAwayFromZero(2)); }
 
 void ShowAmountsWithTwoDecimals(ui::FlexGrid *grid, std::initializer_list<const char *> keys)
 {

@@ -122,11 +122,12 @@ QString FormatPrice(const Currency &value);
 QString PlainNumber(const Currency &value);
 
 // Costs are kept to four decimals: a price taken from the stock's cost (or
-// typed where costs are entered) keeps them ("40.6667", "40.50"), and an
-// amount holds quantity × that cost in its cell ("3,253.336") while the
-// column set by ShowAmountsWithTwoDecimals shows it as money ("3,253.34").
+// typed where costs are entered) keeps them ("40.6667", "40.50"). An amount
+// is money: quantity × that price to the fen, half away from zero, in its
+// cell as the column set by ShowAmountsWithTwoDecimals shows it ("3,253.34"
+// for 80 × 40.6667), so the bill stores, totals and charges what is shown.
 QString FormatCost(const Currency &value);
-QString FormatHeldAmount(const Currency &value);
+QString FormatLineAmount(const Currency &value);
 void ShowAmountsWithTwoDecimals(ui::FlexGrid *grid, std::initializer_list<const char *> keys);
 
 }  // namespace zq::billgrid

@@ -347,7 +347,7 @@ bool BillEntry::datesAreDates()
     // here, never replaced by another.
     for (ui::SuperTextbox *box : headerBoxes()) {
         if (!box || box->DataType() != ui::SuperTextbox::DateType || box->date().isValid()) continue;
-        ui::refuseDate(box->Caption());
+        ui::refuseDate(box->Caption(), box->text());
         box->SetFocus();
         return false;
     }

@@ -138,7 +138,7 @@ frmPrintBarCode::frmPrintBarCode(QWidget *parent) : QWidget(parent)
     choices->addSpacing(12);
     choices->addWidget(chkTSC);
     choices->addStretch();
-    auto *note = new QLabel(QStringLiteral("注:商品档案中输入了条码的货号将被不被打印"), band);
+    auto *note = new QLabel(QStringLiteral("注:商品档案中输入了条码的货号将不被打印"), band);
     note->setStyleSheet(QStringLiteral("color: red"));
     Label1 = new QLabel(band);
     Label1->setObjectName(QStringLiteral("Label1"));

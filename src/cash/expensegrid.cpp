@@ -111,16 +111,18 @@ Bill::Bill(const CashContext &ctx, QWidget *parent) : QWidget(parent), m_ctx(ctx
     connect(Flex, &FlexGrid::AfterEdit, this, &Bill::afterEdit);
     connect(Flex, &FlexGrid::KeyDown, this, [this](int &key, int) { keyDown(key); });
     connect(Flex, &FlexGrid::KeyDownEdit, this, [this](int, int, int &key, int) { keyDown(key); });
-    // Letters are no amount: refused as they are typed, naming the cell, so
-    // the keys after them still go into it.
-    connect(Flex, &FlexGrid::KeyPressEdit, this, [](int, int col, int &ascii) {
+    // Letters are no amount: refused as they are typed, naming the line's
+    // cell and the key, so the keys after them still go into it.
+    connect(Flex, &FlexGrid::KeyPressEdit, this, [](int row, int col, int &ascii) {
         if (col != ColAmount) return;
         if (ascii == 0x3002) ascii = '.';
         const bool allowed = ascii < ' ' || (ascii >= '0' && ascii <= '9') || ascii == '.' || ascii == ','
                              || ascii == '-' || ascii == '+';
         if (allowed) return;
+        const QString key{QChar(char16_t(ascii))};
         ascii = 0;
-        ui::refuseNumber(QStringLiteral("金额"));
+        ui::MsgBox(QStringLiteral("第%1行的").arg(row) + typedNumberRefusal(QStringLiteral("金额"), key, Grouping::Thousands),
+                   ui::mb::Exclamation);
     }, Qt::DirectConnection);
     connect(Flex, &FlexGrid::MouseDown, this, [this](int button, int shift, int x, int y) {
         emit MouseDown(button, shift, x, y);
@@ -391,7 +393,8 @@ void Bill::afterEdit(int row, int col)
             if (!amount) {
                 // No amount, or more places than one keeps: the cell keeps what it held.
                 Flex->setTextMatrix(row, col, m_oldText);
-                ui::MsgBox(typedNumberRefusal(QStringLiteral("金额"), text, Grouping::Thousands), ui::mb::Information);
+                ui::MsgBox(QStringLiteral("第%1行的").arg(row) + typedNumberRefusal(QStringLiteral("金额"), text, Grouping::Thousands),
+                           ui::mb::Exclamation);
                 return;
             }
             Flex->setTextMatrix(row, col, amountText(*amount));

@@ -4,6 +4,7 @@
 #include "db/savescope.h"
 #include "pos/counterdata.h"
 #include "pos/module.h"
+#include "ui/closequestion.h"
 #include "ui/flexgrid.h"
 #include "ui/msgbox.h"
 #include "ui/titlelabel.h"
@@ -75,7 +76,7 @@ frmGetMoney::frmGetMoney(QWidget *parent) : QDialog(parent)
 
     connect(m_bands, &ui::ToolBands::ToolClick, this, [this](const QString &key) {
         if (key == QLatin1String("ok")) SaveTakings();
-        else if (key == QLatin1String("exit")) reject();
+        else if (key == QLatin1String("exit")) QDialog::reject();
     });
     connect(m_bands, &ui::ToolBands::ComboChange, this, [this](const QString &) {
         if (!m_loaded) return;
@@ -174,21 +175,23 @@ void frmGetMoney::setTaken(const QString &text)
     Flex->setTextMatrix(Left, 1, amount(m_state.drawerCash() - taken));
 }
 
-void frmGetMoney::SaveTakings()
+bool frmGetMoney::SaveTakings(bool confirm)
 {
     try {
         const Currency taken = leadingNumber(Flex->TextMatrix(Taken, 1).remove(QLatin1Char(',')));
         if (taken.isZero()) {
             ui::MsgBox(QStringLiteral("本次取款金额不能为0！"), ui::mb::Exclamation);
             Flex->Select(Taken, 1);
-            return;
+            Flex->setFocus();
+            return false;
         }
-        if (ui::MsgBox(QStringLiteral("本次取款：        ") + Flex->TextMatrix(Taken, 1) + QLatin1Char('\n')
-                           + QStringLiteral("钱箱余留：        ") + Flex->TextMatrix(Left, 1) + QLatin1Char('\n')
-                           + QStringLiteral("是否确认本次取款？"),
-                       ui::mb::YesNo | ui::mb::Question)
-            != ui::mb::Yes)
-            return;
+        if (confirm
+            && ui::MsgBox(QStringLiteral("本次取款：        ") + Flex->TextMatrix(Taken, 1) + QLatin1Char('\n')
+                              + QStringLiteral("钱箱余留：        ") + Flex->TextMatrix(Left, 1) + QLatin1Char('\n')
+                              + QStringLiteral("是否确认本次取款？"),
+                          ui::mb::YesNo | ui::mb::Question)
+                   != ui::mb::Yes)
+            return false;
         try {
             // A server out of reach is told as the takings not saved.
             const db::SaveScope saving(db::SaveAction::Save, QStringLiteral("取款记录"));
@@ -197,13 +200,29 @@ void frmGetMoney::SaveTakings()
             // Sales came or went since the figures were read: show them afresh.
             ui::showError(e);
             LoadTakings();
-            return;
+            return false;
         }
         m_ok = true;
         accept();
+        return true;
     } catch (const Error &e) {
         ui::showError(e);
+        return false;
     }
+}
+
+bool frmGetMoney::typedUnsaved() const
+{
+    return !leadingNumber(Flex->TextMatrix(Taken, 1).remove(QLatin1Char(','))).isZero()
+           || !Flex->TextMatrix(Memo, 1).trimmed().isEmpty();
+}
+
+void frmGetMoney::reject()
+{
+    // 是 stores the amount shown as the close's answer: no second question.
+    if (!ui::mayCloseAfterAsking(this, [this] { return typedUnsaved(); }, [this] { return SaveTakings(false); }))
+        return;
+    if (isVisible()) QDialog::reject();
 }
 
 void frmGetMoney::showEvent(QShowEvent *event)

@@ -30,13 +30,21 @@ public:
     void LoadTakings();
     // Typed amount taken (row 8) and memo (row 10), as an edit leaves them.
     void setTaken(const QString &text);
-    void SaveTakings();
+    // Stores the amount taken and the memo, after the clerk confirms them
+    // when `confirm`: whether it stored (the window then closes).
+    bool SaveTakings(bool confirm = true);
+    // Esc or the window's close with an amount or a memo typed asks whether
+    // to take it first (是 takes it, 否 drops it, 取消 stays); 放弃取款
+    // drops it as it says.
+    void reject() override;
 
 protected:
     void showEvent(QShowEvent *event) override;
 
 private:
     void lookUpStore();
+    // An amount taken or a memo typed and not yet stored.
+    bool typedUnsaved() const;
 
     ui::FlexGrid *Flex;
     ui::ToolBands *m_bands;

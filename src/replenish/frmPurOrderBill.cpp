@@ -246,7 +246,7 @@ bool frmPurOrderBill::SaveOrder(bool ask)
     try {
         const QDate date = m_txtDate->date();
         if (!date.isValid()) {
-            ui::refuseDate(m_txtDate->Caption());
+            ui::refuseDate(m_txtDate->Caption(), m_txtDate->text());
             return false;
         }
         db::RecordsetPtr lines = m_orderBill->BillData();

@@ -32,7 +32,7 @@ const char *const dailyColumns[][2] = {
     {"FDate", "日期"},           {"FBiller", "收银员"},         {"FBillCount", "单据数"},
     {"FSaleQty", "销售数量"},     {"FSaleAmount", "销售金额"},   {"FThQty", "退货数量"},
     {"FThAmount", "退货金额"},    {"FSumSale", "销售合计"},      {"FSumZkAmount", "促销优惠"},
-    {"FSumAmount", "应收合计"},   {"FGetCash", "收到现金"},      {"FGetDyq", "收抵用卷"},
+    {"FSumAmount", "应收合计"},   {"FGetCash", "收到现金"},      {"FGetDyq", "收抵用券"},
     {"FGetBlank", "客户刷卡"},    {"FGetJfAmount", "积分兑现"},  {"FQkAmount", "欠款金额"},
     {"FVipCount", "会员消费单数"}, {"FVipYh", "为会员节省金额"}, {"FVipSaleAmount", "会员消费金额"},
     {"FUnVipSaleAmount", "非会员消费金额"},

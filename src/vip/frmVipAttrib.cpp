@@ -4,6 +4,7 @@
 #include "db/recordset.h"
 #include "db/savescope.h"
 #include "ui/button.h"
+#include "ui/closequestion.h"
 #include "ui/dateedit.h"
 #include "ui/flexgrid.h"
 #include "ui/msgbox.h"
@@ -331,6 +332,34 @@ void frmVipAttrib::Form_Load()
         m_loading = false;
         ui::showError(e);
     }
+    takeCardState();
+}
+
+QStringList frmVipAttrib::cardState() const
+{
+    // The modes that look a stored card up by its number: the number typed
+    // is a look-up, not a change of the card.
+    QList<const QWidget *> skip{FlexSize, FlexBuyHistory, FlexJf};
+    if (m_mode == ReserveCard || m_mode == ChangeByNumber) skip << txtVipNo;
+    QStringList state = ui::typedState(this, skip);
+    // The sizes by their group (a group added or renamed is saved at once).
+    for (int r = 1; r < FlexSize->Rows(); ++r)
+        if (!FlexSize->TextMatrix(r, 1).isEmpty())
+            state << FlexSize->TextMatrix(r, 2) + QLatin1Char('=') + FlexSize->TextMatrix(r, 1);
+    return state;
+}
+
+void frmVipAttrib::takeCardState() { m_shownState = cardState(); }
+
+void frmVipAttrib::reject()
+{
+    if (!ui::mayCloseAfterAsking(
+            this, [this] { return cardState() != m_shownState; }, [this] { return SaveVip(); }))
+        return;
+    // A card saved by 是 in the number's mode has closed itself already.
+    if (!isVisible()) return;
+    if (m_ok) QDialog::accept();
+    else QDialog::reject();
 }
 
 void frmVipAttrib::setupFamily()
@@ -455,6 +484,7 @@ void frmVipAttrib::LoadVip()
             ++row;
             if (row >= FlexFamily->Rows()) FlexFamily->setRows(row + 1);
         }
+        takeCardState();
     } catch (const Error &e) {
         m_loading = false;
         ui::showError(e);
@@ -482,6 +512,7 @@ void frmVipAttrib::ClearVip()
     for (int r = 1; r < FlexSize->Rows(); ++r) FlexSize->setTextMatrix(r, 1, QString());
     for (int r = 1; r < FlexFamily->Rows(); ++r)
         for (int c = 0; c < FlexFamily->Cols(); ++c) FlexFamily->setTextMatrix(r, c, QString());
+    takeCardState();
 }
 
 void frmVipAttrib::txtVipNo_LostFocus()
@@ -501,12 +532,12 @@ void frmVipAttrib::txtVipNo_LostFocus()
     }
 }
 
-void frmVipAttrib::SaveVip()
+bool frmVipAttrib::SaveVip()
 {
     if (txtVipNo->text().isEmpty()) {
         ui::MsgBox(QStringLiteral("请输入会员卡号！"), ui::mb::Information);
         txtVipNo->setFocus();
-        return;
+        return false;
     }
     // The modes that work on a stored card look the typed number up first,
     // as leaving the box does: a save never adds a member there nor writes
@@ -518,14 +549,14 @@ void frmVipAttrib::SaveVip()
             if (found != m_vipId || found == 0) {
                 txtVipNo_LostFocus();
                 txtVipNo->setFocus();
-                return;
+                return false;
             }
         } catch (const Error &e) {
             ui::showError(e);
-            return;
+            return false;
         }
     }
-    if (!ui::refuseImpossibleDates(this)) return;
+    if (!ui::refuseImpossibleDates(this)) return false;
     // A family birthday typed as no date is refused, never saved empty.
     const int birthCol = FlexFamily->ColIndex(QStringLiteral("FBirthDate"));
     for (int r = 1; r < FlexFamily->Rows(); ++r) {
@@ -535,18 +566,18 @@ void frmVipAttrib::SaveVip()
         tabVip->setCurrentWidget(FlexFamily);
         FlexFamily->Select(r, birthCol);
         FlexFamily->setFocus();
-        return;
+        return false;
     }
     if (!dtpBirthdate->text().trimmed().isEmpty() && !dtpBirthdate->date().isValid()) {
-        ui::refuseDate(dtpBirthdate->accessibleName());
+        ui::refuseDate(dtpBirthdate->accessibleName(), dtpBirthdate->text());
         dtpBirthdate->SetFocus();
-        return;
+        return false;
     }
     const auto rate = common::parseExactNumber(txtZkRate->text());
     if (!rate) {
         ui::refuseNumber(QStringLiteral("享受折率"), txtZkRate->text());
         txtZkRate->setFocus();
-        return;
+        return false;
     }
     Currency initial;
     if (m_mode == NewCard && !txtSumJf_un->text().trimmed().isEmpty()) {
@@ -554,7 +585,7 @@ void frmVipAttrib::SaveVip()
         if (!points) {
             ui::refuseNumber(QStringLiteral("可用积分"), txtSumJf_un->text());
             txtSumJf_un->setFocus();
-            return;
+            return false;
         }
         initial = *points;
     }
@@ -562,7 +593,7 @@ void frmVipAttrib::SaveVip()
         // A card without a holder would pass for a blank card: never saved.
         ui::MsgBox(QStringLiteral("会员名称还没有输入，是否继续？"), ui::mb::YesNo | ui::mb::Question);
         txtOwner->setFocus();
-        return;
+        return false;
     }
     MemberCard card;
     card.vipId = m_vipId;
@@ -612,13 +643,14 @@ void frmVipAttrib::SaveVip()
     } catch (const Error &e) {
         ui::showError(e);
         if (e.description() == QStringLiteral("会员卡号重复！")) txtVipNo->setFocus();
-        return;
+        return false;
     }
     m_ok = true;
+    takeCardState();
     ui::MsgBox(QStringLiteral("保存成功！"), ui::mb::Information);
     if (m_mode == ChangeByNumber) {
         accept();
-        return;
+        return true;
     }
     tabVip->setCurrentIndex(0);
     if (txtVipNo->isEnabled() && !txtVipNo->isReadOnly()) txtVipNo->setFocus();
@@ -627,6 +659,7 @@ void frmVipAttrib::SaveVip()
                    card.useDate, card.birthDate, card.phone, card.movePhone, card.address, card.company, card.postCode,
                    card.email, id, card.manualInput);
     if (doNew) ClearVip();
+    return true;
 }
 
 void frmVipAttrib::tabVip_Click()

@@ -6,6 +6,7 @@
 #include "vip/vipdata.h"
 
 #include <QDialog>
+#include <QStringList>
 
 class QCheckBox;
 class QComboBox;
@@ -36,7 +37,8 @@ public:
     void Form_Load();
     void LoadVip();
     void ClearVip();
-    void SaveVip();
+    // Checks and stores the card as shown, saying why not: whether it stored.
+    bool SaveVip();
     void txtVipNo_LostFocus();
     void tabVip_Click();
 
@@ -51,6 +53,9 @@ public:
     QTabWidget *tabs() const { return tabVip; }
 
     int exec() override;
+    // 退出, Esc or the window's close with something typed unsaved asks
+    // whether to save it first (是 saves, 否 drops it, 取消 stays).
+    void reject() override;
 
 signals:
     void HandleVip(bool DoNew, const QString &VipNo, const QString &Owner, const QString &Sex, const zq::Currency &ZkRate,
@@ -69,6 +74,11 @@ private:
     void setupFamily();
     void fillHistory();
     void fillJournal();
+    // What the card's boxes, sizes and family hold (the looked-up number
+    // and the read-only lists left out), and the same as loaded or saved.
+    QStringList cardState() const;
+    void takeCardState();
+    QStringList m_shownState;
 
     int m_mode = 0;
     int m_vipId = 0;

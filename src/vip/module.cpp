@@ -68,7 +68,7 @@ void ExportGrid(ui::FlexGrid *grid, const QString &title) { common::ExportGrid(g
 Currency requireNumber(const QString &text, const QString &caption)
 {
     const auto value = common::parseExactNumber(text);
-    if (!value) raise(QStringLiteral("“%1”非法的数字格式!").arg(caption));
+    if (!value) raise(QStringLiteral("“%1”非法的数字格式！").arg(caption));
     return *value;
 }
 

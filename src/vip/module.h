@@ -36,7 +36,7 @@ void ShowPageSet(ui::FlexGrid *grid, int colCount, const QString &formatKey, boo
 void ExportGrid(ui::FlexGrid *grid, const QString &title);
 
 // A typed number that is stored (common::parseExactNumber), or zq::Error
-// "“<caption>”非法的数字格式!" naming the box.
+// "“<caption>”非法的数字格式！" naming the box.
 Currency requireNumber(const QString &text, const QString &caption);
 
 // The leading number of a text, as boxes that store nothing read it

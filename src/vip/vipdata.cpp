@@ -394,8 +394,8 @@ int generateCards(const Actor &who, const QString &startText, const QString &cou
     if (rate.isZero()) raise(QStringLiteral("请输入折率！"));
     // Card numbers and the count are whole numbers; the last number and the
     // block of ids stay within 32 bits.
-    if (start < Currency() || start.roundHalfEven(0) != start) raise(QStringLiteral("“起始卡号”非法的数字格式!"));
-    if (count.roundHalfEven(0) != count) raise(QStringLiteral("“生成数量”非法的数字格式!"));
+    if (start < Currency() || start.roundHalfEven(0) != start) raise(QStringLiteral("“起始卡号”非法的数字格式！"));
+    if (count.roundHalfEven(0) != count) raise(QStringLiteral("“生成数量”非法的数字格式！"));
     const qint64 first = start.toInt64Truncated();
     const qint64 n = count.toInt64Truncated();
     if (first + n - 1 > std::numeric_limits<int>::max() || n > std::numeric_limits<int>::max())

@@ -241,7 +241,7 @@ TEST_F(CostWindowTest, CorrectionWritesOnlyTypedPricesAndTheRecalculationKeepsTh
         return rows(QStringLiteral("select FItemID || '=' || FPrice::text from t_icitem_cost "
                                    "where FYear = 2011 and FPeriod = 9 order by FItemID"));
     };
-    const QString refused = QStringLiteral("“加权平均价”非法的数字格式!");
+    const QString refused = QStringLiteral("“加权平均价”非法的数字格式！");
 
     struct Case {
         const char *what;

@@ -28,6 +28,7 @@
 #include <QFileInfo>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSet>
 #include <QTemporaryDir>
@@ -193,8 +194,9 @@ TEST_F(ClearOldData, NothingIsRemovedWithoutABackup)
             EXPECT_EQ(got.value(2), QStringLiteral("帐套已备份到本机（服务器电脑）上%1。现在删除“%2”之前的单据。")
                                         .arg(namedIn(folder, dlg.lastBackupFile()),
                                              QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))));
-            EXPECT_EQ(got.value(3), QStringLiteral("清除数据完成！删除之前的备份在本机（服务器电脑）上%1。要用它恢复帐套，"
-                                                   "在本机运行 scripts/acctset restore %2 备份文件。")
+            EXPECT_EQ(got.value(3), QStringLiteral("清除数据完成！删除之前的备份在本机（服务器电脑）上%1。需要用它恢复帐套时，"
+                                                   "请商店的系统管理员先退出每台收银机和电脑上的本程序，再在本机（服务器电脑）上"
+                                                   "运行 scripts/acctset restore %2 备份文件（步骤见说明书 README 中的“Backups”部分）。")
                                         .arg(namedIn(folder, dlg.lastBackupFile()), acctName));
             // Done as asked: told as news, not as a warning.
             EXPECT_EQ(zq::ui::mb::iconOf(MsgBoxHook::messages().value(3).buttons), zq::ui::mb::Information);
@@ -224,7 +226,8 @@ TEST_F(ClearOldData, ALostAnswerIsSettledAndTheWindowSaysWhich)
          "没有清除数据（与数据库服务器的连接在清除时中断，经核实没有清除），可以再次清除。"},
         {"its answer withheld", zqtest::Cut::AfterCommit, false, true,
          "清除数据完成！（与数据库服务器的连接在清除时中断，经核实已经清除。）删除之前的备份在本机（服务器电脑）上%1。"
-         "要用它恢复帐套，在本机运行 scripts/acctset restore %2 备份文件。"},
+         "需要用它恢复帐套时，请商店的系统管理员先退出每台收银机和电脑上的本程序，再在本机（服务器电脑）上"
+         "运行 scripts/acctset restore %2 备份文件（步骤见说明书 README 中的“Backups”部分）。"},
         {"its answer withheld, not checked", zqtest::Cut::AfterCommit, true, true,
          "不知道是否已经清除数据：与数据库服务器的连接在清除时中断，一直没能核实。再次清除同一日期之前的单据不会多删。"},
     };
@@ -274,12 +277,32 @@ TEST_F(ClearOldData, ALostAnswerIsSettledAndTheWindowSaysWhich)
     }
 }
 
+// The window proposes the open month's first day, so that what it offers
+// keeps every bill of the open month; the hint follows what the box shows,
+// an impossible date typed too, and the date mended after it.
 TEST_F(ClearOldData, DateLabelAndDefaultChoices)
 {
+    zq::app::SetCurYear(2011);
+    zq::app::SetCurPeriod(9);
     zq::app::frmClearData dlg;
     auto *date = dlg.findChild<QDateEdit *>(QStringLiteral("dtpDate"));
+    auto *hint = dlg.findChild<QLabel *>(QStringLiteral("lblDate"));
+    EXPECT_EQ(date->date(), QDate(2011, 9, 1));
+    EXPECT_EQ(hint->text(), QStringLiteral("(不含2011-09-01)"));
     date->setDate(QDate(2011, 9, 15));
-    EXPECT_EQ(dlg.findChild<QLabel *>(QStringLiteral("lblDate"))->text(), QStringLiteral("(不含2011-09-15)"));
+    EXPECT_EQ(hint->text(), QStringLiteral("(不含2011-09-15)"));
+    dlg.show();
+    date->setFocus();
+    for (const char *typed : {"20110230", "20110920"}) {
+        // Clicked at the year, as a clerk starts the date again.
+        QLineEdit *edit = date->findChild<QLineEdit *>();
+        QTest::mouseClick(edit, Qt::LeftButton, Qt::NoModifier, QPoint(3, edit->height() / 2));
+        QTest::keyClicks(date, QString::fromLatin1(typed));
+        const QString shown = date->text();
+        EXPECT_EQ(hint->text(), QStringLiteral("(不含%1)").arg(shown)) << typed;
+    }
+    EXPECT_EQ(date->text(), QStringLiteral("2011-09-20"));
+    EXPECT_EQ(date->date(), QDate(2011, 9, 20));
     EXPECT_FALSE(dlg.findChild<QCheckBox *>(QStringLiteral("Check1"))->isChecked());
     EXPECT_TRUE(dlg.findChild<QCheckBox *>(QStringLiteral("chkClsBal"))->isChecked());
 }

@@ -850,8 +850,10 @@ TEST(Restore, TheClearDataWindowOnAnotherPCSaysWhereItsDumpIsAndHowItComesBack)
     const QString named = QStringLiteral("备份文件夹“%1”中的文件“%2”").arg(folder, QFileInfo(dump).fileName());
     EXPECT_EQ(said[2], QStringLiteral("帐套已备份到这台电脑上%1。现在删除“%2”之前的单据。")
                            .arg(named, today.toString(QStringLiteral("yyyy-MM-dd"))));
-    EXPECT_EQ(said[3], QStringLiteral("清除数据完成！删除之前的备份在这台电脑上%1。这台电脑不是服务器电脑：要用它恢复帐套，"
-                                      "请把这个文件复制到服务器电脑上，在那里运行 scripts/acctset restore %2 备份文件。")
+    EXPECT_EQ(said[3], QStringLiteral("清除数据完成！删除之前的备份在这台电脑上%1。这台电脑不是服务器电脑：需要用它恢复帐套时，"
+                                      "请商店的系统管理员把这个文件复制到服务器电脑上，先退出每台收银机和电脑上的本程序，"
+                                      "再在服务器电脑上运行 scripts/acctset restore %2 备份文件"
+                                      "（步骤见说明书 README 中的“Backups”部分）。")
                            .arg(named, name));
     EXPECT_TRUE(dump.startsWith(folder + QLatin1Char('/'))) << dump.toStdString();
 

@@ -28,6 +28,7 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 
 #include <gtest/gtest.h>
@@ -241,11 +242,53 @@ TEST_F(SettingsDialog, EveryKeyIsWrittenOnceAndReadsBackAsSaved)
     }
     EXPECT_TRUE(edit(again.get(), QStringLiteral("txt_StartYear"))->isEnabled());
 
-    // Closing after an edit writes nothing and reports no save.
+    // Closed after an edit and answered 否, it writes nothing and reports no save.
     edit(again.get(), QStringLiteral("txt_JfRate"))->setText(QStringLiteral("99"));
+    MsgBoxHook::enqueue(mb::No);
     again->Command2_Click();
     EXPECT_FALSE(again->OK());
     EXPECT_EQ(value(QStringLiteral("JfRate")), QStringLiteral("10"));
+}
+
+// Closed with the start month typed (the current month following it), by
+// the window or by 关闭, the dialog asks first: 否 stores nothing, 取消
+// keeps it as typed, 是 stores what it shows. Closed as loaded, it asks
+// nothing.
+TEST_F(SettingsDialog, ClosedWithTypingItAsksFirst)
+{
+    const QString year = value(QStringLiteral("StartYear")), period = value(QStringLiteral("StartPeriod"));
+    const struct {
+        const char *name;
+        int answer;
+        bool byButton, closes, stored;
+    } cases[] = {{"no", mb::No, false, true, false},
+                 {"cancel", mb::Cancel, true, false, false},
+                 {"yes", mb::Yes, true, true, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto dlg = open();
+        dlg->show();
+        edit(dlg.get(), QStringLiteral("txt_StartYear"))->setText(QStringLiteral("2010"));
+        edit(dlg.get(), QStringLiteral("txt_StartPeriod"))->setText(QStringLiteral("5"));
+        EXPECT_EQ(edit(dlg.get(), QStringLiteral("txt_CurrentPeriod"))->text(), QStringLiteral("5"));
+        MsgBoxHook::clear();
+        MsgBoxHook::enqueue(c.answer);
+        if (c.byButton) dlg->findChild<QPushButton *>(QStringLiteral("Command2"))->click();
+        else EXPECT_EQ(dlg->close(), c.closes);
+        QStringList asked{QStringLiteral("数据已经改变，是否保存改变？")};
+        if (c.stored) asked << QStringLiteral("保存成功！");
+        EXPECT_EQ(prompts(), asked);
+        EXPECT_EQ(dlg->isVisible(), !c.closes);
+        EXPECT_EQ(dlg->OK(), c.stored);
+        EXPECT_EQ(value(QStringLiteral("StartYear")), c.stored ? QStringLiteral("2010") : year);
+        EXPECT_EQ(value(QStringLiteral("CurrentPeriod")), c.stored ? QStringLiteral("5") : period);
+        if (!c.closes) EXPECT_EQ(edit(dlg.get(), QStringLiteral("txt_StartYear"))->text(), QStringLiteral("2010"));
+    }
+    auto dlg = open();
+    dlg->show();
+    MsgBoxHook::clear();
+    EXPECT_TRUE(dlg->close());
+    EXPECT_EQ(prompts(), QStringList{});
 }
 
 TEST_F(SettingsDialog, StartMonthIsFixedOnceAMonthHasBeenClosed)

@@ -491,7 +491,7 @@ TEST_F(Browser, InPlaceNumberEditsStoreWhatWasTypedOrAreRefused)
         EXPECT_EQ(Decimal6::fromVariant(stored).toString(), QString::fromLatin1(c.stored));
         if (c.refused) {
             ASSERT_EQ(ui::MsgBoxHook::messages().size(), 1);
-            EXPECT_EQ(ui::MsgBoxHook::last().prompt, QStringLiteral("“零售价”非法的数字格式!"));
+            EXPECT_EQ(ui::MsgBoxHook::last().prompt, QStringLiteral("“零售价”非法的数字格式！"));
             EXPECT_EQ(w->Flex()->TextMatrix(row, col), before);
         } else {
             EXPECT_TRUE(ui::MsgBoxHook::messages().isEmpty()) << ui::MsgBoxHook::last().prompt.toStdString();

@@ -415,7 +415,7 @@ TEST_F(card_Card, TypedNumbersAreStoredExactlyAndTextThatIsNoNumberIsRefused)
         ASSERT_TRUE(type(*card, "FUnitPrice", QStringLiteral("7")));
         MsgBoxHook::clear();
         ASSERT_TRUE(type(*card, "FUnitPrice", QString::fromUtf8(c.typed)));
-        EXPECT_EQ(prompts(), c.refused ? QStringList{QStringLiteral("“单价”非法的数字格式!")} : QStringList()) << c.typed;
+        EXPECT_EQ(prompts(), c.refused ? QStringList{QStringLiteral("“单价”非法的数字格式！")} : QStringList()) << c.typed;
         if (c.refused) {
             EXPECT_EQ(card->fieldGrid()->TextMatrix(card->rowOf(QStringLiteral("FUnitPrice")), 1), QStringLiteral("7"));
         }
@@ -447,7 +447,7 @@ TEST_F(card_Card, BarcodePricesAndPackQuantitiesAreExact)
         dialog.typeInto(1, c.col, QString::fromUtf8(c.typed));
         const bool refused = *c.stored == 0;
         const QString caption = c.col == 2 ? QStringLiteral("包装数") : QStringLiteral("零售");
-        EXPECT_EQ(prompts(), refused ? QStringList{QStringLiteral("“%1”非法的数字格式!").arg(caption)} : QStringList())
+        EXPECT_EQ(prompts(), refused ? QStringList{QStringLiteral("“%1”非法的数字格式！").arg(caption)} : QStringList())
             << c.typed;
         EXPECT_EQ(dialog.grid()->TextMatrix(1, c.col), QString::fromLatin1(c.shown)) << c.typed;
         dialog.toolBands()->clickTool("save");
@@ -898,10 +898,10 @@ TEST_F(card_Card, ChecksAfterACellEdit)
         {"FSupplierID", "S01", "华美", "", ""},   // value: the supplier's id (below)
         {"FSupplierID", "没有", "", "", ""},
         {"FSupplierID", "华美", "华美", "", ""},
-        {"FPurPrice", "12a", "", "", "“进价”非法的数字格式!"},
+        {"FPurPrice", "12a", "", "", "“进价”非法的数字格式！"},
         {"FPurPrice", "", "", "", ""},
         {"FPurPrice", "12.50", "12.50", "12.5", ""},
-        {"FPurPrice", "12.5.0", "12.5", "12.5", "“进价”非法的数字格式!"},   // the price stays
+        {"FPurPrice", "12.5.0", "12.5", "12.5", "“进价”非法的数字格式！"},   // the price stays
         {"FBuyDate", "2009-13-40", "", "", "非法的日期格式！"},
         {"FBuyDate", "2009-12-31", "2009-12-31", "2009-12-31", ""},
         {"FSeason", "夏", "夏", "2", ""},

@@ -355,11 +355,11 @@ TEST_F(EditorTest, BadInputIsRefusedNamingTheField)
         const char *shown, *value;
         const char *message;   // empty: none
     } cases[] = {
-        {"FDays", "3x", "", "", "“账期天数”非法的数字格式!"},
+        {"FDays", "3x", "", "", "“账期天数”非法的数字格式！"},
         {"FDays", "30", "30", "30", ""},
-        {"FCredit", "1e", "", "", "“信用额度”非法的数字格式!"},
+        {"FCredit", "1e", "", "", "“信用额度”非法的数字格式！"},
         {"FCredit", "12.50", "12.50", "12.5", ""},
-        {"FCredit", "1,2.3.4", "12.5", "12.5", "“信用额度”非法的数字格式!"},   // the amount stays
+        {"FCredit", "1,2.3.4", "12.5", "12.5", "“信用额度”非法的数字格式！"},   // the amount stays
         {"FCredit", "1,234.567", "1,234.567", "1234.567", ""},
         {"FOpenDate", "2009-13-40", "", "", "“开户日期”非法的日期格式！"},
         {"FOpenDate", "2009-12-31", "2009-12-31", "2009-12-31", ""},
@@ -398,7 +398,7 @@ TEST_F(EditorTest, BadInputIsRefusedNamingTheField)
     ASSERT_TRUE(type(*w, "FName", QStringLiteral("华联")));
     ASSERT_TRUE(type(*w, "FMemo", QStringLiteral("李四")));
     const struct { const char *field, *value, *message; } stale[] = {
-        {"FDays", "七", "“账期天数”非法的数字格式!"},
+        {"FDays", "七", "“账期天数”非法的数字格式！"},
         {"FOpenDate", "昨天", "“开户日期”非法的日期格式！"},
     };
     for (const auto &s : stale) {

@@ -58,10 +58,11 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto &info) { return std::string(info.param.name); });
 
 // A line priced at the stock's cost keeps the cost's four decimals: the
-// amount is quantity × that cost, shown with two decimals and handed to the
-// save whole; the total is the sum of the whole amounts. A price typed on a
-// purchase keeps its four decimals as well, and so does the last purchase
-// price a receipt offers, as the row's 上次进价 shows it.
+// amount is money, quantity × that cost to the fen (a half away from zero),
+// held in the cell and handed to the save as the column shows it; the total
+// is the sum of those. A price typed on a purchase keeps its four decimals
+// as well, and so does the last purchase price a receipt offers, as the
+// row's 上次进价 shows it.
 struct CostCase {
     const char *name;
     int tranType;
@@ -73,7 +74,7 @@ struct CostCase {
 
 class CostLine : public BillGridTest, public ::testing::WithParamInterface<CostCase> {};
 
-TEST_P(CostLine, KeepsTheCostsFourDecimals)
+TEST_P(CostLine, KeepsThePricesFourDecimalsAndTheAmountsToTheFen)
 {
     const CostCase &c = GetParam();
     setProfile("CostStyle", "1");
@@ -102,12 +103,14 @@ TEST_P(CostLine, KeepsTheCostsFourDecimals)
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, CostLine,
-    ::testing::Values(CostCase{"opening", 0, false, nullptr, "80", "40.6667", "3,253.336", "3,253.34"},
-                      CostCase{"openingTyped", 0, false, "40.6667", "80", "40.6667", "3,253.336", "3,253.34"},
-                      CostCase{"count", 0, true, nullptr, "20", "40.6667", "813.334", "813.33"},
-                      CostCase{"transfer", 31, false, nullptr, "1", "40.6667", "40.6667", "40.67"},
-                      CostCase{"purchaseTyped", 112, false, "40.6667", "80", "40.6667", "3,253.336", "3,253.34"},
-                      CostCase{"purchaseOffered", 112, false, nullptr, "2", "40.6667", "81.3334", "81.33", "40.6667"}),
+    ::testing::Values(CostCase{"opening", 0, false, nullptr, "80", "40.6667", "3,253.34", "3,253.34"},
+                      CostCase{"openingTyped", 0, false, "40.6667", "80", "40.6667", "3,253.34", "3,253.34"},
+                      CostCase{"count", 0, true, nullptr, "20", "40.6667", "813.33", "813.33"},
+                      CostCase{"transfer", 31, false, nullptr, "1", "40.6667", "40.67", "40.67"},
+                      CostCase{"purchaseTyped", 112, false, "40.6667", "80", "40.6667", "3,253.34", "3,253.34"},
+                      CostCase{"purchaseOffered", 112, false, nullptr, "2", "40.6667", "81.33", "81.33", "40.6667"},
+                      CostCase{"purchaseThirds", 112, false, "333.3333", "3", "333.3333", "1,000.00", "1,000.00"},
+                      CostCase{"purchaseHalfFen", 112, false, "10.005", "1", "10.005", "10.01", "10.01"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // 采购年度 joins year and quarter with "." only when both are there; a
@@ -476,8 +479,8 @@ namespace billgridtest {
 
 // A price typed into a receipt or a return is kept to the places its
 // column stores, in the cell, as it shows and in what the save is handed;
-// one more place is refused naming 单价 and that many places, and the line
-// keeps its price.
+// the amount is money, 3 × the price to the fen as it shows. One more place
+// is refused naming 单价 and that many places, and the line keeps its price.
 TEST_F(BillGridTest, ATypedPurchasePriceKeepsThePlacesItsColumnStores)
 {
     const int scale = cn->OpenRecordset(QStringLiteral("select numeric_scale from information_schema.columns "
@@ -489,10 +492,10 @@ TEST_F(BillGridTest, ATypedPurchasePriceKeepsThePlacesItsColumnStores)
     const struct {
         const char *typed, *kept, *rate, *amount, *shownAmount;
     } kept[] = {
-        {"333.3333", "333.3333", "66.67", "999.9999", "1,000.00"},
-        {"333.333", "333.333", "66.67", "999.999", "1,000.00"},
+        {"333.3333", "333.3333", "66.67", "1,000.00", "1,000.00"},
+        {"333.333", "333.333", "66.67", "1,000.00", "1,000.00"},
         {"333.5", "333.50", "66.7", "1,000.50", "1,000.50"},
-        {"0.0001", "0.0001", "0", "0.0003", "0.00"},
+        {"0.0001", "0.0001", "0", "0.00", "0.00"},
     };
     for (const int kind : {112, 114}) {
         SCOPED_TRACE(kind);
@@ -530,7 +533,7 @@ TEST_F(BillGridTest, ATypedPurchasePriceKeepsThePlacesItsColumnStores)
         auto rs = bill->BillData();
         ASSERT_EQ(rs->RecordCount(), 1);
         EXPECT_EQ(zq::Currency::fromVariant(rs->value("FPrice")), zq::Currency::fromString(QStringLiteral("333.3333")));
-        EXPECT_EQ(zq::Currency::fromVariant(rs->value("FAmount")), zq::Currency::fromString(QStringLiteral("999.9999")));
+        EXPECT_EQ(zq::Currency::fromVariant(rs->value("FAmount")), zq::Currency(1000));
     }
 }
 

@@ -92,9 +92,9 @@ INSTANTIATE_TEST_SUITE_P(Kinds, OtherBills,
                                            OtherCase{31, "总仓", "DB110920", "2/1/总仓/4"}));
 
 // A transfer priced at a cost of 40.6667 keeps it: the line's amount is
-// quantity x that cost to four decimals, in the grid, the stored rows and the
-// bill's total, and the bill loads back as saved.
-TEST_F(EntryWindows, ATransferAtAFourDecimalCostIsStoredExactly)
+// quantity x that cost to the fen, as the grid shows it, in the stored rows
+// and the bill's total, and the bill loads back as saved.
+TEST_F(EntryWindows, ATransferAtAFourDecimalCostIsStoredAsShown)
 {
     exec("update t_ICItem set FPurPrice = 40.6667 where FItemID = 200");
     frmOtherBill *w = openedBy<frmOtherBill>([] { RunBill().DoOtherBill(31); });
@@ -111,10 +111,10 @@ TEST_F(EntryWindows, ATransferAtAFourDecimalCostIsStoredExactly)
                      "from ICStockBill h join ICStockBillEntry e on e.FInterID = h.FInterID where h.FInterID = ?",
                      {w->InterID()})
                   .toString(),
-              QStringLiteral("40.6667/813.334/813.334"));
+              QStringLiteral("40.6667/813.33/813.33"));
     auto *again = show<frmOtherBill>(31, w->InterID());
     EXPECT_EQ(cell(again, 1, "FPrice"), QStringLiteral("40.6667"));
-    EXPECT_EQ(again->Bill->SumAmount(), zq::Currency::fromString(QStringLiteral("813.334")));
+    EXPECT_EQ(again->Bill->SumAmount(), zq::Currency::fromString(QStringLiteral("813.33")));
 }
 
 // A bill without lines is never saved, and the window says why.

@@ -1,7 +1,8 @@
 // Printed bills, read back from their PDFs: every page printed from a
 // bill window's print tool names the bill (number, date, store or partner)
-// and carries its totals, summed exactly and rounded once (two lines at
-// 40.6667 are 81.33, not 81.34), also in capitals.
+// and carries its totals, summed exactly and rounded once (two counter
+// lines held at 40.6667 are 81.33, not 81.34; a stock bill's lines are
+// money, 40.67 each, and its total 81.34), also in capitals.
 
 #include "bills/frmCredit.h"
 #include "bills/frmCustBill.h"
@@ -44,15 +45,15 @@ QString printedSince(const QString &dir, const QDateTime &since)
     return zqtest::pdfText(pdfs.first().filePath());
 }
 
-void expectTexts(const QString &text, const QStringList &parts)
+void expectTexts(const QString &text, const QStringList &parts, const QString &never)
 {
     for (const QString &part : parts) EXPECT_TRUE(text.contains(part)) << part.toStdString() << " in " << text.toStdString();
-    EXPECT_FALSE(text.contains(QStringLiteral("81.34"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(never)) << text.toStdString();
 }
 
 // Stock bills and purchase orders of two lines (shirt 100, red S and blue
-// M, 1 at 40.6667 each), printed sizes down the page through the template
-// choice window.
+// M, 1 at 40.6667 each, 40.67 as the grid saves it), printed sizes down the
+// page through the template choice window.
 class StockPrintouts : public billstest::EntrySuite, public ::testing::WithParamInterface<PrintoutCase> {
 protected:
     void SetUp() override
@@ -74,16 +75,16 @@ protected:
         const bool out = kind == 125 || kind == 31;
         if (order)
             exec("insert into ICOrder (FInterID, FTranType, FDate, FBillNo, FOrgaID, FBillerID, FSumQty, FSumAmount) "
-                 "values (?, 11, '2011-09-05', ?, 9, 1, 2, 81.3334)",
+                 "values (?, 11, '2011-09-05', ?, 9, 1, 2, 81.34)",
                  {id, QString::fromLatin1(billNo)});
         else
             exec("insert into ICStockBill (FInterID, FTranType, FDate, FBillNo, FInStockID, FOutStockID, FOrgaID, "
-                 "FBillerID, FSumQty, FSumAmount) values (?, ?, '2011-09-05', ?, ?, ?, ?, 1, 2, 81.3334)",
+                 "FBillerID, FSumQty, FSumAmount) values (?, ?, '2011-09-05', ?, ?, ?, ?, 1, 2, 81.34)",
                  {id, kind, QString::fromLatin1(billNo), kind == 125 ? QVariant() : QVariant(kind == 31 ? 2 : 1),
                   out ? QVariant(1) : QVariant(), kind == 112 ? QVariant(9) : QVariant()});
         const QString lines = order ? QStringLiteral("ICOrderEntry") : QStringLiteral("ICStockBillEntry");
         zqtest::exec(cs, QStringLiteral("insert into %1 (FInterID, FEntryID, FItemID, FRowKey, FQty, FPrice, FAmount) "
-                                        "values (?, 0, 100, 'k0', 1, 40.6667, 40.6667), (?, 1, 100, 'k1', 1, 40.6667, 40.6667)")
+                                        "values (?, 0, 100, 'k0', 1, 40.6667, 40.67), (?, 1, 100, 'k1', 1, 40.6667, 40.67)")
                              .arg(lines),
                      {id, id});
         zqtest::exec(cs, QStringLiteral("insert into %1_1 (FInterID, FItemID, FRowKey, FColor, FSizeID, FQty) "
@@ -114,10 +115,10 @@ TEST_P(StockPrintouts, NameTheBillAndCarryItsTotals)
     const QString text = printedSince(pdfDir, before).remove(QLatin1Char('\n'));
     ASSERT_FALSE(text.isEmpty()) << messages().join(QLatin1Char('\n')).toStdString();
     QStringList parts = {QString::fromLatin1(c.billNo), QStringLiteral("日期：2011-09-05"),
-                         QStringLiteral("金额大写：捌拾壹元叁角叁分整"), QStringLiteral("40.67"), QStringLiteral("81.33"),
+                         QStringLiteral("金额大写：捌拾壹元叁角肆分整"), QStringLiteral("40.67"), QStringLiteral("81.34"),
                          QStringLiteral("2.00")};
     parts << QString::fromUtf8(c.parties).split(QLatin1Char('|'));
-    expectTexts(text, parts);
+    expectTexts(text, parts, QStringLiteral("81.33"));
     // Titled by the bill's kind, not by the template that drew it.
     EXPECT_FALSE(text.contains(QStringLiteral("尺码垂直"))) << text.toStdString();
     EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('\n')).toStdString();
@@ -191,7 +192,7 @@ TEST_P(CustomerPrintouts, NameTheBillAndCarryItsTotals)
     QStringList parts = {QString::fromLatin1(c.billNo), QStringLiteral("日期：2011-09-12"), QStringLiteral("会员：V007 张三"),
                          QStringLiteral("40.67"), QStringLiteral("81.33"), QStringLiteral("2.00")};
     parts << QString::fromUtf8(c.parties).split(QLatin1Char('|'));
-    expectTexts(text, parts);
+    expectTexts(text, parts, QStringLiteral("81.34"));
     EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('\n')).toStdString();
 }
 

@@ -6,6 +6,7 @@
 #include "archive/frmSearchItem.h"
 #include "bills/frmOrderBill.h"
 #include "bills/frmPurRkd.h"
+#include "db/connection.h"
 #include "entry_fixture.h"
 #include "modal.h"
 
@@ -130,6 +131,52 @@ TEST_F(PurchaseWindow, TheSettlementIsSavedAsChosen)
     }
 }
 
+// A line of 3 × 333.3333 is 1,000.00 as the grid shows it, and money to the
+// fen from there on: the line and the bill store 1000.00, the 现款 receipt
+// takes 1000.00 from the cash account in the month's balance, and the close
+// carries that balance into October as it stands, with no fen's fraction.
+TEST_F(PurchaseWindow, AThirdsPricedLineIsStoredAndPaidAsShownToTheFen)
+{
+    const auto cashAt = [](zq::db::Connection &cn) {
+        return cn.OpenRecordset(QStringLiteral("select coalesce(sum(FBal), 0)::text from zq_CashBalAt('2011-09-30') "
+                                               "where FItemClassID = 11 and FItemID = 5"))
+            ->value(0)
+            .toString();
+    };
+    zq::db::Connection cn(cs);
+    const zq::Currency before = zq::Currency::fromString(cashAt(cn));
+    frmPurRkd *w = newBill(112);
+    w->txtSettle->setText(QStringLiteral("现款"));
+    w->txtAcct->setText(QStringLiteral("现金"));
+    zq::ui::FlexGrid *g = w->Bill->flex();
+    zqtest::typeIntoCell(g, 1, col(w, "FPrice"), QStringLiteral("333.3333"));
+    EXPECT_EQ(cell(w, 1, "FPrice"), QStringLiteral("333.3333"));
+    EXPECT_EQ(g->displayText(1, col(w, "FAmount")), QStringLiteral("1,000.00"));
+    EXPECT_EQ(w->Bill->SumAmount(), zq::Currency(1000));
+    click(w, "save");
+    ASSERT_EQ(messages(), QStringList{QStringLiteral("保存数据成功!")});
+    EXPECT_EQ(scalar("select concat_ws('/', h.FSettleID, h.FAcctID, trim_scale(e.FPrice), e.FAmount, h.FSumAmount) "
+                     "from ICStockBill h join ICStockBillEntry e on e.FInterID = h.FInterID where h.FInterID = ?",
+                     {w->InterID()})
+                  .toString(),
+              QStringLiteral("0/5/333.3333/1000.0000/1000.0000"));
+    const zq::Currency after = zq::Currency::fromString(cashAt(cn));
+    EXPECT_EQ(after, before - zq::Currency(1000));
+    // The close, undone afterwards: the suite's other tests keep September.
+    zq::db::Transaction t(cn);
+    cn.Execute(QStringLiteral("update t_systemprofile set FValue = '1' where lower(FKey) = 'closed'"));
+    cn.Execute(QStringLiteral("insert into t_systemprofile (FKey, FValue) select 'Closed', '1' "
+                              "where not exists (select 1 from t_systemprofile where lower(FKey) = 'closed')"));
+    cn.Execute(QStringLiteral("select sp_ClosePeriod()"));
+    const zq::Currency carried = zq::Currency::fromString(
+        cn.OpenRecordset(QStringLiteral("select coalesce(sum(FBegBal), 0)::text from CashBal "
+                                        "where FYear = 2011 and FPeriod = 10 and FItemClassID = 11 and FItemID = 5"))
+            ->value(0)
+            .toString());
+    EXPECT_EQ(carried, after);
+    EXPECT_EQ(carried, carried.roundHalfAwayFromZero(2)) << carried.toString().toStdString();
+}
+
 // An account typed that names none (the clerk's "01" where there is no
 // such account) is refused at the save naming the box and the text, on a
 // receipt and on an order's deposit; no bill is saved paid from no account.
@@ -175,7 +222,8 @@ TEST_F(PurchaseWindow, AnAccountThatNamesNoneIsRefusedNamingItsBox)
     }
 }
 
-// An impossible date typed in 进货日期 is refused naming the box, whether
+// An impossible date typed in 进货日期 is refused naming the box and quoting
+// the text, with the warning icon, whether
 // the save comes while it is still typed or the box was left; the text
 // stays to be mended and no bill is saved, under another date neither.
 TEST_F(PurchaseWindow, AnImpossibleDateIsRefusedNamingItsBox)
@@ -197,7 +245,8 @@ TEST_F(PurchaseWindow, AnImpossibleDateIsRefusedNamingItsBox)
             }
             click(w, "save");
             ASSERT_FALSE(messages().isEmpty());
-            EXPECT_EQ(messages().last(), QStringLiteral("“进货日期”不是有效的日期！"));
+            EXPECT_EQ(messages().last(), QStringLiteral("进货日期“%1”不是有效的日期！").arg(QLatin1String(typed)));
+            EXPECT_EQ(zq::ui::mb::iconOf(zq::ui::MsgBoxHook::last().buttons), zq::ui::mb::Exclamation);
             EXPECT_EQ(messages().size(), left ? 2 : 1);   // on leaving, and at the save
             EXPECT_EQ(w->txtDate->text(), QString::fromLatin1(typed));
             EXPECT_EQ(w->InterID(), 0);

@@ -104,7 +104,7 @@ TEST_F(ExpenseGridTest, EveryLineWithAnItemGoesInOrderAndTheTotalRowTakesNoInput
     // Letters are no amount: refused, the cell keeps its amount.
     zq::ui::MsgBoxHook::clear();
     typeInto(b, 1, Bill::ColAmount, QStringLiteral("12a"));
-    EXPECT_EQ(prompts(), QStringList{QStringLiteral("金额“12a”不是数字！")});
+    EXPECT_EQ(prompts(), QStringList{QStringLiteral("第1行的金额“12a”不是数字！")});
     EXPECT_EQ(b.Flex->TextMatrix(1, Bill::ColAmount), QStringLiteral("1,234.50"));
 }
 
@@ -119,10 +119,10 @@ TEST_F(ExpenseGridTest, AnAmountWithMorePlacesThanKeptIsRefusedNamingTheCell)
     const struct {
         const char *typed, *refusal;
     } refused[] = {
-        {"1234.5612345", "金额“1234.5612345”的小数太多：最多4位小数！"},
-        {"1234.561234", "金额“1234.561234”的小数太多：最多4位小数！"},
-        {"1e3", "金额“1e3”不是数字！"},
-        {"1,23,4", "金额“1,23,4”不是数字！"},
+        {"1234.5612345", "第1行的金额“1234.5612345”的小数太多：最多4位小数！"},
+        {"1234.561234", "第1行的金额“1234.561234”的小数太多：最多4位小数！"},
+        {"1e3", "第1行的金额“1e3”不是数字！"},
+        {"1,23,4", "第1行的金额“1,23,4”不是数字！"},
     };
     for (const auto &r : refused) {
         zq::ui::MsgBoxHook::clear();
@@ -263,7 +263,9 @@ TEST_F(ExpenseGridTest, LettersInTheAmountAreRefusedAtOnceAndTheNextKeysGoOn)
     ASSERT_EQ(g->Col(), Bill::ColAmount);
     zq::ui::MsgBoxHook::clear();
     type(QStringLiteral("abc"));
-    EXPECT_EQ(prompts(), (QStringList(3, QStringLiteral("“金额”非法的数字格式!"))));
+    EXPECT_EQ(prompts(), (QStringList{QStringLiteral("第1行的金额“a”不是数字！"), QStringLiteral("第1行的金额“b”不是数字！"),
+                                      QStringLiteral("第1行的金额“c”不是数字！")}));
+    EXPECT_EQ(zq::ui::mb::iconOf(zq::ui::MsgBoxHook::last().buttons), zq::ui::mb::Exclamation);
     type(QStringLiteral("200"));
     enter();
     EXPECT_EQ(g->TextMatrix(1, Bill::ColAmount), QStringLiteral("200.00"));

@@ -145,8 +145,10 @@ TEST_F(CloseInit, BuildsTheStartMonthFromEveryOpeningTable)
                            id(s2) + "/" + id(a) + "/蓝/" + id(size31) + "/1"}));
 }
 
-// A cost of 40.6667 stays 40.6667 from the opening window through its rows,
-// the start month and the stock value: 80 pieces are 3 253.336, shown 3 253.34.
+// A cost of 40.6667 stays 40.6667 from the opening window through its rows;
+// 80 pieces are worth 3 253.34, to the fen as the grid shows it, in the rows,
+// the start month (whose price is that value over the pieces) and the stock
+// value.
 TEST_F(CloseInit, AFourDecimalCostIsKeptFromTheWindowToTheStockValue)
 {
     const int store = addRecord(5, "t_Stock", QStringLiteral("01"), QStringLiteral("总店"));
@@ -166,22 +168,22 @@ TEST_F(CloseInit, AFourDecimalCostIsKeptFromTheWindowToTheStockValue)
         EXPECT_EQ(column(QStringLiteral("select concat_ws('/', trim_scale(FQty), trim_scale(FPrice), trim_scale(FAmount)) "
                                         "from ICInitData where FStockID = ?"),
                          {store}),
-                  QStringList{QStringLiteral("80/40.6667/3253.336")});
+                  QStringList{QStringLiteral("80/40.6667/3253.34")});
         // Opened again, the grid shows what was saved.
         w.InitBill->FillData_Init(store);
         EXPECT_EQ(g->TextMatrix(1, g->ColIndex(QStringLiteral("FPrice"))), QStringLiteral("40.6667"));
-        EXPECT_EQ(w.InitBill->SumAmount(), zq::Currency::fromString(QStringLiteral("3253.336")));
+        EXPECT_EQ(w.InitBill->SumAmount(), zq::Currency::fromString(QStringLiteral("3253.34")));
     }
     zq::ui::MsgBoxHook::clear();
     EXPECT_EQ(runDialog(true), 1);
     EXPECT_EQ(column(QStringLiteral("select concat_ws('/', trim_scale(FBegQty), trim_scale(FBegPrice), "
                                     "trim_scale(FBegBal)) from ICBal where FItemID = ?"),
                      {item}),
-              QStringList{QStringLiteral("80/40.6667/3253.336")});
+              QStringList{QStringLiteral("80/40.6668/3253.34")});
     EXPECT_EQ(column(QStringLiteral("select trim_scale(FAmount) from sp_GetICInventory('2011-09-30', '', 0, 0, 1, "
                                     "p_Values => true) where FItemID = ?"),
                      {item}),
-              QStringList{QStringLiteral("3253.336")});
+              QStringList{QStringLiteral("3253.34")});
 }
 
 TEST_F(CloseInit, AFailureAtTheLastInsertChangesNothing)

@@ -137,6 +137,58 @@ TEST_F(Takings, TheAmountTakenIsANumberOrRefused)
     }
 }
 
+// Closed with 本次取款 150 still being typed, the window asks first: 否 takes
+// nothing, 取消 keeps it as typed, 是 takes 150 at once (the answer is the
+// confirmation). 放弃取款 drops what is typed as it says, asking nothing.
+TEST_F(Takings, ClosedWithAnAmountTypedItAsksFirst)
+{
+    namespace mb = zq::ui::mb;
+    sale("200");
+    const auto takings = [this] {
+        return scalar(QStringLiteral("select coalesce(string_agg(trim_scale(FGetAmount)::text, ','), '') "
+                                     "from Qt_GetMoney"))
+            .toString();
+    };
+    const struct {
+        const char *name;
+        int answer;
+        bool closes;
+        const char *stored;
+    } cases[] = {{"no", mb::No, true, ""}, {"cancel", mb::Cancel, false, ""}, {"yes", mb::Yes, true, "150"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto w = window();
+        w->show();
+        zq::ui::FlexGrid *g = w->flex();
+        g->Select(8, 1);
+        g->setFocus();
+        zqtest::typeIntoGrid(g, QStringLiteral("150"));
+        ASSERT_TRUE(g->isEditing());
+        zq::ui::MsgBoxHook::clear();
+        zq::ui::MsgBoxHook::enqueue(c.answer);
+        EXPECT_EQ(w->close(), c.closes);
+        EXPECT_EQ(zq::ui::MsgBoxHook::messages().size(), 1);
+        EXPECT_EQ(zq::ui::MsgBoxHook::last().prompt, QStringLiteral("数据已经改变，是否保存改变？"));
+        EXPECT_EQ(w->isVisible(), !c.closes);
+        EXPECT_EQ(w->IsOk(), c.answer == mb::Yes);
+        EXPECT_EQ(takings(), QLatin1String(c.stored));
+        if (!c.closes) EXPECT_EQ(cell(*w, 8), QStringLiteral("150.00"));
+    }
+    auto w = window();
+    w->show();
+    w->setTaken(QStringLiteral("20"));
+    zq::ui::MsgBoxHook::clear();
+    w->bands()->clickTool(QStringLiteral("exit"));
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_TRUE(zq::ui::MsgBoxHook::messages().isEmpty());
+    // Nothing typed, nothing asked.
+    auto untouched = window();
+    untouched->show();
+    EXPECT_TRUE(untouched->close());
+    EXPECT_TRUE(zq::ui::MsgBoxHook::messages().isEmpty());
+    EXPECT_EQ(takings(), QStringLiteral("150"));
+}
+
 // The cash book takes the takings into the till's account, else the
 // store's; without one they move no account.
 TEST_F(Takings, GoIntoTheAccountOfTheTill)

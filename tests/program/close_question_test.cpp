@@ -228,7 +228,7 @@ const CloseCase Expense{
         return Closing{w, g, 1, Bill::ColAmount};
     },
     [](const Set &s) { return text(s, "select coalesce(string_agg(trim_scale(FAmount)::text, ','), '') from CashBillEntry"); },
-    "", "150", "数据已经改变,是否保存修改?", "1.123456", "金额“1.123456”的小数太多：最多4位小数！"};
+    "", "150", "数据已经改变,是否保存修改?", "1.123456", "第1行的金额“1.123456”的小数太多：最多4位小数！"};
 
 // ---- 期初: the stock of a store, an account's balance, a supplier's.
 

@@ -363,7 +363,7 @@ TEST_F(Windows, TheLineGridRefusesWhatItMust)
     f->FinishEditing();
     EXPECT_EQ(f->TextMatrix(1, g->col("FQty")), QString());
     ASSERT_EQ(MsgBoxHook::messages().size(), 1);
-    EXPECT_EQ(MsgBoxHook::last().prompt, QStringLiteral("“数量”非法的数字格式!"));
+    EXPECT_EQ(MsgBoxHook::last().prompt, QStringLiteral("“数量”非法的数字格式！"));
 
     enter(*g, 1, "FQty", QStringLiteral("2.5"));
     enter(*g, 1, "FPrice", QStringLiteral("1234.5"));

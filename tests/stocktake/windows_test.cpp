@@ -225,6 +225,8 @@ TEST_F(Windows, TheColourBySizeWindowOfACountShowsTheFrozenStock)
     EXPECT_EQ(shown, (QStringList{QStringLiteral("Blue 2 "), QStringLiteral("Red 5 3")}));
 }
 
+// A count's four-place cost stays through the window; its amount is money,
+// stored as the grid shows it, to the fen.
 TEST_F(Windows, CountsAtAFourDecimalCostKeepItThroughTheWindow)
 {
     exec(QStringLiteral("update ICPD_Data set FPrice = 40.6667, FAmount = FQty * 40.6667 where FInterID = ? and FItemID = 200"),
@@ -245,7 +247,7 @@ TEST_F(Windows, CountsAtAFourDecimalCostKeepItThroughTheWindow)
     EXPECT_EQ(rows(QStringLiteral("select trim_scale(FPrice), trim_scale(FAmount) from ICPD_Data "
                                   "where FInterID = ? and FItemID = 200"),
                    {id}),
-              QStringList{QStringLiteral("40.6667|284.6669")});
+              QStringList{QStringLiteral("40.6667|284.67")});
 }
 
 // 转移 moves the stored counts: unsaved ones are offered a save first, as

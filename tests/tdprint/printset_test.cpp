@@ -117,10 +117,10 @@ INSTANTIATE_TEST_SUITE_P(
     Boxes, PrintSetNumbers,
     ::testing::Values(BoxCase{"txtRowHeight", "12.5", "12.5/12/4/1", nullptr},
                       BoxCase{"txtMinCols", "", "300/12/0/1", nullptr},
-                      BoxCase{"txtRowsPerPage", "1,000", nullptr, "“每页打印行数”非法的数字格式!"},
-                      BoxCase{"txtRowHeight", "12abc", nullptr, "“打印行高”非法的数字格式!"},
-                      BoxCase{"txtRowsPerPage", "12.5", nullptr, "“每页打印行数”非法的数字格式!"},
-                      BoxCase{"txtBlankRows", "40000", nullptr, "“表尾打印空白行数”非法的数字格式!"},
-                      BoxCase{"txtProductNo", "1 2", nullptr, "“货号”非法的数字格式!"}));
+                      BoxCase{"txtRowsPerPage", "1,000", nullptr, "“每页打印行数”非法的数字格式！"},
+                      BoxCase{"txtRowHeight", "12abc", nullptr, "“打印行高”非法的数字格式！"},
+                      BoxCase{"txtRowsPerPage", "12.5", nullptr, "“每页打印行数”非法的数字格式！"},
+                      BoxCase{"txtBlankRows", "40000", nullptr, "“表尾打印空白行数”非法的数字格式！"},
+                      BoxCase{"txtProductNo", "1 2", nullptr, "“货号”非法的数字格式！"}));
 
 }  // namespace

@@ -233,11 +233,15 @@ TEST_F(Card, ABirthdayIsEmptyUntilTyped)
         c.Init(ChangeListed, 2);
         c.Form_Load();
         auto *edit = birthday(c)->findChild<QLineEdit *>();
-        edit->setText(QStringLiteral("1990-13-45"));
-        zq::ui::MsgBoxHook::clear();
-        c.SaveVip();
-        EXPECT_EQ(zq::ui::MsgBoxHook::last().prompt, QStringLiteral("“会员生日”不是有效的日期！"));
-        EXPECT_EQ(stored("M2"), QStringLiteral("-"));
+        for (const char *impossible : {"1990-13-45", "1990-02-30"}) {
+            edit->setText(QString::fromLatin1(impossible));
+            zq::ui::MsgBoxHook::clear();
+            EXPECT_FALSE(c.SaveVip());
+            EXPECT_EQ(zq::ui::MsgBoxHook::last().prompt,
+                      QStringLiteral("会员生日“%1”不是有效的日期！").arg(QLatin1String(impossible)));
+            EXPECT_EQ(zq::ui::mb::iconOf(zq::ui::MsgBoxHook::last().buttons), zq::ui::mb::Exclamation);
+            EXPECT_EQ(stored("M2"), QStringLiteral("-"));
+        }
         edit->setText(QStringLiteral("19900506"));
         c.SaveVip();
         EXPECT_EQ(stored("M2"), QStringLiteral("1990-05-06"));
@@ -248,6 +252,66 @@ TEST_F(Card, ABirthdayIsEmptyUntilTyped)
     EXPECT_EQ(birthday(c)->text(), QStringLiteral("1990-05-06"));
 }
 
+// 修改会员资料 closed with a phone and a birthday typed asks first: 是
+// stores what is shown, 否 nothing, 取消 keeps the card as typed; an
+// impossible birthday is refused at 是 naming the box, the card staying. A
+// card closed as loaded asks nothing.
+TEST_F(Card, ClosedWithTypingItAsksAndStoresWhatIsShown)
+{
+    namespace mb = zq::ui::mb;
+    const auto stored = [this] {
+        return scalar(QStringLiteral("select coalesce(FPhone, '') || '/' || coalesce(FBirthDate::text, '-') "
+                                     "from Vip where FVipNo = 'M2'"))
+            .toString();
+    };
+    const struct {
+        const char *name, *birthday;
+        int answer;
+        bool closes;
+        const char *stored;
+        QStringList prompts;
+    } cases[] = {
+        {"no", "1990-05-06", mb::No, true, "/-", {QStringLiteral("数据已经改变，是否保存改变？")}},
+        {"cancel", "1990-05-06", mb::Cancel, false, "/-", {QStringLiteral("数据已经改变，是否保存改变？")}},
+        {"impossible", "1990-02-30", mb::Yes, false, "/-",
+         {QStringLiteral("会员生日“1990-02-30”不是有效的日期！")}},
+        {"yes", "1990-05-06", mb::Yes, true, "666/1990-05-06",
+         {QStringLiteral("数据已经改变，是否保存改变？"), QStringLiteral("保存成功！")}},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.name);
+        frmVipAttrib c;
+        c.Init(ChangeListed, 2);
+        c.Form_Load();
+        c.show();
+        box(c, "txtPhone")->setText(QStringLiteral("666"));
+        c.findChild<zq::ui::SuperTextbox *>(QStringLiteral("dtpBirthdate"))
+            ->findChild<QLineEdit *>()
+            ->setText(QString::fromLatin1(k.birthday));
+        zq::ui::MsgBoxHook::clear();
+        zq::ui::MsgBoxHook::enqueue(k.answer);
+        EXPECT_EQ(c.close(), k.closes);
+        QStringList prompts;
+        for (const auto &m : zq::ui::MsgBoxHook::messages()) prompts << m.prompt;
+        EXPECT_EQ(prompts, k.prompts);
+        EXPECT_EQ(c.isVisible(), !k.closes);
+        EXPECT_EQ(stored(), QString::fromLatin1(k.stored));
+        if (!k.closes) EXPECT_EQ(box(c, "txtPhone")->text(), QStringLiteral("666"));
+    }
+    // Nor after its lists were looked at.
+    frmVipAttrib c;
+    c.Init(ChangeListed, 2);
+    c.Form_Load();
+    c.show();
+    for (const int tab : {2, 3, 1, 0}) {
+        c.tabs()->setCurrentIndex(tab);
+        QApplication::processEvents();
+    }
+    zq::ui::MsgBoxHook::clear();
+    EXPECT_TRUE(c.close());
+    EXPECT_TRUE(zq::ui::MsgBoxHook::messages().isEmpty());
+}
+
 TEST_F(Card, RefusalsWriteNothing)
 {
     const struct {
@@ -255,8 +319,8 @@ TEST_F(Card, RefusalsWriteNothing)
     } cases[] = {
         {"", "甲", "100", "", "请输入会员卡号！"},
         {"R1", "甲", "100", "", "会员卡号重复！"},
-        {"X1", "甲", "12abc", "", "“享受折率”非法的数字格式!"},
-        {"X1", "甲", "100", "A100", "“可用积分”非法的数字格式!"},
+        {"X1", "甲", "12abc", "", "“享受折率”非法的数字格式！"},
+        {"X1", "甲", "100", "A100", "“可用积分”非法的数字格式！"},
         {"X1", "", "100", "", "会员名称还没有输入，是否继续？"},
     };
     for (const auto &k : cases) {

@@ -419,7 +419,7 @@ TEST_F(MemberList, GroupsAreUniqueAndAVanishedGroupIsNotReportedChanged)
     dlg.findChild<QLineEdit *>(QStringLiteral("txtGroupName"))->setText(QStringLiteral("铜卡"));
     dlg.findChild<QLineEdit *>(QStringLiteral("txtZkRate"))->setText(QStringLiteral("0.9折"));
     dlg.cmdOK_Click();
-    EXPECT_EQ(zq::ui::MsgBoxHook::last().prompt, QStringLiteral("“享受折率”非法的数字格式!"));
+    EXPECT_EQ(zq::ui::MsgBoxHook::last().prompt, QStringLiteral("“享受折率”非法的数字格式！"));
     EXPECT_FALSE(dlg.Ok());
     EXPECT_EQ(groupNames(cn), QStringList({"银卡", "预备会员"}));
 }

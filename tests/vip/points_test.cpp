@@ -59,8 +59,8 @@ TEST_F(Points, AdjustmentsAreExactAndNeverLeaveTheBalanceBelowZero)
     } cases[] = {
         {"take 30", "V1", "-30", nullptr, "70"},
         {"more than there is", "V1", "-130", "调整后可用积分不能小于0！", "100"},
-        {"grouped digits", "V1", "1,000", "“调整积分”非法的数字格式!", "100"},
-        {"trailing text", "V1", "12abc", "“调整积分”非法的数字格式!", "100"},
+        {"grouped digits", "V1", "1,000", "“调整积分”非法的数字格式！", "100"},
+        {"trailing text", "V1", "12abc", "“调整积分”非法的数字格式！", "100"},
         {"more decimals than points keep", "V1", "200.123456", "调整积分“200.123456”的小数太多：最多4位小数！", "100"},
         {"zero", "V1", "0", "请输入调整数值！", "100"},
         {"four decimals", "V1", "12.345", nullptr, "112.345"},

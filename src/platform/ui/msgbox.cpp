@@ -288,14 +288,17 @@ void refuseNumber(const QString &caption, const QString &typed)
             return;
         }
     }
-    MsgBox(QStringLiteral("“%1”非法的数字格式!").arg(caption), mb::Information);
+    MsgBox(QStringLiteral("“%1”非法的数字格式！").arg(caption), mb::Information);
 }
 
-void refuseDate(const QString &caption)
+void refuseDate(const QString &caption, const QString &typed)
 {
     QString name = caption.trimmed();
     while (name.endsWith(QChar(0xFF1A)) || name.endsWith(QLatin1Char(':'))) name.chop(1);
-    MsgBox(QStringLiteral("“%1”不是有效的日期！").arg(name), mb::Information);
+    const QString text = typed.trimmed();
+    MsgBox(text.isEmpty() ? QStringLiteral("“%1”不是有效的日期！").arg(name)
+                          : QStringLiteral("%1“%2”不是有效的日期！").arg(name, text),
+           mb::Exclamation);
 }
 
 }  // namespace zq::ui

@@ -91,9 +91,10 @@ void showError(const zq::Error &error, const QString &title = {});
 // With the text typed: a number that has more decimals than a figure keeps
 // (or lies beyond its range) says so, which "非法的数字格式" does not.
 void refuseNumber(const QString &caption, const QString &typed = {});
-// The one answer to a typed date that is none (2026-13-45), naming its
-// field; a caption's closing colon is left out.
-void refuseDate(const QString &caption);
+// The one answer to a typed date that is none, naming its field and
+// quoting the text ("进货日期“2026-02-30”不是有效的日期！"), as the date
+// boxes refuse theirs; a caption's closing colon is left out.
+void refuseDate(const QString &caption, const QString &typed);
 
 // Answers for the answer list of the buttons a box shows, in order (e.g.
 // YesNoCancel gives Yes, No, Cancel); the default answer of a style.

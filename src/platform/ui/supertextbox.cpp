@@ -319,7 +319,7 @@ void SuperTextbox::normalizeDate()
     // A text that is no date is refused naming the box and stays in sight
     // to be mended: putting another date there (the last good one, today's)
     // would let the next press store a date nobody typed.
-    refuseDate(Caption().isEmpty() ? accessibleName() : Caption());
+    refuseDate(Caption().isEmpty() ? accessibleName() : Caption(), t);
 }
 
 bool SuperTextbox::takeTypedDate()

@@ -122,7 +122,7 @@ TEST_F(TemplateDesigner, ObjectGridSavesWholeAndRefusesACellThatIsNoNumber)
         w.Flex->setTextMatrix(3, 2, QStringLiteral("12abc"));
         w.cmdOk_Click();
         ASSERT_EQ(zq::ui::MsgBoxHook::messages().size(), 1);
-        EXPECT_EQ(zq::ui::MsgBoxHook::messages()[0].prompt, QStringLiteral("“左”非法的数字格式!"));
+        EXPECT_EQ(zq::ui::MsgBoxHook::messages()[0].prompt, QStringLiteral("“左”非法的数字格式！"));
         EXPECT_FALSE(w.IsOk());
         EXPECT_EQ(objectsOf("A"), QStringLiteral("1:对象1:,4:对象4:"));
 

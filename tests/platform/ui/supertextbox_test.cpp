@@ -162,7 +162,7 @@ TEST_F(SuperTextboxTest, DateBoxTakesTypedDatesAndRefusesOthers)
         EXPECT_EQ(box->text(), QString::fromUtf8(c.shown)) << c.typed;
         if (c.refused) {
             ASSERT_EQ(MsgBoxHook::messages().size(), 1) << c.typed;
-            EXPECT_EQ(MsgBoxHook::last().prompt, QStringLiteral("“仓库”不是有效的日期！"));
+            EXPECT_EQ(MsgBoxHook::last().prompt, QStringLiteral("仓库“%1”不是有效的日期！").arg(QString::fromUtf8(c.shown)));
         } else {
             EXPECT_TRUE(MsgBoxHook::messages().isEmpty()) << c.typed;
         }

@@ -205,7 +205,7 @@ TEST_F(TypedEditsAlone, ADateBoxWithNoDateStopsThePressAndTheCloseTakesNothing)
     // Leaving the box says it again, naming it.
     MsgBoxHook::clear();
     typeInCell(QStringLiteral("15x"));
-    EXPECT_EQ(prompts(), QStringList{QStringLiteral("“日期”不是有效的日期！")});
+    EXPECT_EQ(prompts(), QStringList{QStringLiteral("日期“2026-02-30”不是有效的日期！")});
     MsgBoxHook::clear();
     QTest::mouseClick(w.toolButton(QStringLiteral("exit")), Qt::LeftButton);
     EXPECT_EQ(w.read, QStringList{QStringLiteral("exit:100.00/2026-02-30")});
@@ -314,7 +314,7 @@ TEST_F(TypedEditsAlone, ADateTypedOverTheCalendarStaysAsTypedUntilMended)
             EXPECT_TRUE(prompts().isEmpty()) << prompts().join('|').toStdString();
         } else {
             EXPECT_TRUE(w.read.isEmpty());
-            EXPECT_EQ(prompts(), QStringList{QStringLiteral("“日期”不是有效的日期！")});
+            EXPECT_EQ(prompts(), QStringList{QStringLiteral("日期“%1”不是有效的日期！").arg(QLatin1String(c.shown))});
             EXPECT_EQ(w.date->text(), QString::fromLatin1(c.shown));
             EXPECT_TRUE(w.date->editor()->hasFocus());
         }
