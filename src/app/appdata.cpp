@@ -176,6 +176,31 @@ int productsWaitingForCost(const QString &connString)
     return rs.Eof() ? 0 : rs.Fields()[0].Value().toInt();
 }
 
+bool costingWorkerRuns(const QString &connString)
+{
+    try {
+        db::Recordset rs;
+        rs.Open(QStringLiteral("select zq_server.costing_worker_runs()"), connString);
+        return !rs.Eof() && rs.Fields()[0].Value().toBool();
+    } catch (const Error &) {
+        // No such function (a server not set up by this program): no worker.
+        return false;
+    }
+}
+
+bool averageCosting(const QString &connString)
+{
+    db::Recordset rs;
+    rs.Open(QStringLiteral("select zq_CostStyle()"), connString);
+    return !rs.Eof() && rs.Fields()[0].Value().toInt() == 2;
+}
+
+QString costsMadeOnlyByCloseText()
+{
+    return QStringLiteral("本服务器没有运行成本计算程序：保存单据后，商品的成本不会自动更新，"
+                          "只在月底结帐和“重新计算成本”时算出。请在服务器电脑上运行 scripts/server start 启动它。");
+}
+
 void runProcedure(const QString &connString, const QString &procedure, int timeoutSeconds)
 {
     db::Command cmd;

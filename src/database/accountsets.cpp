@@ -423,8 +423,18 @@ begin
     and f.started = (select backend_start from pg_stat_activity where pid = pg_backend_pid());
   ended := coalesce(ended, 0);
 end $$)SQL",
+    // Whether the server's costing worker runs: a session of the work login
+    // (the server PC's socket only, so no till login makes one) under the
+    // worker's name. Only that answer: no login reads other sessions so.
+    R"SQL(create or replace function zq_server.costing_worker_runs() returns boolean
+language sql stable security definer set search_path = pg_catalog, pg_temp as $$
+  select exists (select 1 from pg_stat_activity a
+                 where a.usename = '@work@' and a.application_name = 'zq_costworker'
+                   and a.backend_type = 'client backend')
+$$)SQL",
 };
 const char *const ActivityFunctionNames[] = {"zq_server.session_start()",
+                                             "zq_server.costing_worker_runs()",
                                              "zq_server.session_lives(integer, text, timestamptz)",
                                              "zq_server.open_since()",
                                              "zq_server.prove_session(text)",
@@ -499,7 +509,7 @@ void setUpSessionEnds(const ServerLogin &superuser)
     const QString role = QString::fromLatin1(SessionEndRole);
     // Its value is bumped when what each database is given changes: every
     // database is then set up again at the next start.
-    const QString mark = QStringLiteral("zq.session_ends=9");
+    const QString mark = QStringLiteral("zq.session_ends=10");
     struct Database {
         QString name;
         bool staysOpen;   // takes connections before and after its setup

@@ -149,6 +149,16 @@ void dropRetiredRestoreLogin(AdminSession &admin, const ServerLogin &superuser)
     }
 }
 
+// The server's costing worker out of `database`: kept out by the key the
+// restore holds (CostWorkerAsideKey), its sessions there ended; it is no
+// user of the set, and goes back once the set is restored.
+void sendCostWorkerAway(AdminSession &admin, const QString &database)
+{
+    admin.exec(QStringLiteral("select pg_terminate_backend(pid, 5000) from pg_stat_activity "
+                              "where datname = ? and usename = ? and application_name = 'zq_costworker'"),
+               {database, db::LocalServer::workUser()});
+}
+
 // Who is in the database besides this session, each as what it is: "192.168.1.21
 // 上的本程序（登录 till1）", "本机上的 psql（登录 postgres，2 个连接）".
 QStringList sessionsIn(AdminSession &admin, const QString &database)
@@ -158,8 +168,9 @@ QStringList sessionsIn(AdminSession &admin, const QString &database)
              "select coalesce(usename::text, ''), coalesce(host(client_addr), ''), coalesce(application_name, ''), "
              "count(*) from pg_stat_activity "
              "where datname = ? and pid <> pg_backend_pid() and backend_type = 'client backend' "
+             "and not (usename = ? and application_name = 'zq_costworker') "
              "group by 1, 2, 3 order by 1, 2, 3"),
-             {database})) {
+             {database, db::LocalServer::workUser()})) {
         const QString where = row.value(1).toString().isEmpty() ? QStringLiteral("本机（服务器电脑）")
                                                                 : row.value(1).toString();
         const QString app = row.value(2).toString();
@@ -469,6 +480,10 @@ RestoredSet restoreAccountSet(const QString &name, const QString &file)
                   .arg(db::LocalServer::workUser()));
     db::closeIdleConnections(set.database);
     waitForEnded(guard, ownSessions);
+    guard.exec(QStringLiteral("select pg_advisory_lock(?, (select (oid::bigint % 2147483647)::integer from pg_database "
+                              "where datname = ?))"),
+               {CostWorkerAsideKey, set.database});
+    sendCostWorkerAway(guard, set.database);
     {
         const QStringList sessions = sessionsIn(guard, set.database);
         if (!sessions.isEmpty()) refuseWhileInUse(set.name, sessions);
@@ -546,6 +561,7 @@ RestoredSet restoreAccountSet(const QString &name, const QString &file)
             // old one or the restored one, the restored one the owner role's
             // and open to the tills as every set is. The one it replaced
             // keeps the set's name in its comment until it is dropped.
+            sendCostWorkerAway(guard, set.database);
             guard.transaction([&] {
                 guard.exec(QStringLiteral("alter database %1 rename to %2").arg(quoteIdent(set.database), quoteIdent(old)));
                 guard.exec(QStringLiteral("alter database %1 rename to %2").arg(quoteIdent(scratch), quoteIdent(set.database)));
