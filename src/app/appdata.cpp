@@ -178,14 +178,19 @@ int productsWaitingForCost(const QString &connString)
 
 bool costingWorkerRuns(const QString &connString)
 {
-    try {
-        db::Recordset rs;
-        rs.Open(QStringLiteral("select zq_server.costing_worker_runs()"), connString);
-        return !rs.Eof() && rs.Fields()[0].Value().toBool();
-    } catch (const Error &) {
-        // No such function (a server not set up by this program): no worker.
-        return false;
+    // The server's function where the server is set up; else the sessions'
+    // logins and names, which every login reads (no statement of theirs).
+    for (const char *ask : {"select zq_server.costing_worker_runs()",
+                            "select exists (select 1 from pg_stat_activity where usename = 'zq_local' "
+                            "and application_name = 'zq_costworker' and backend_type = 'client backend')"}) {
+        try {
+            db::Recordset rs;
+            rs.Open(QString::fromLatin1(ask), connString);
+            return !rs.Eof() && rs.Fields()[0].Value().toBool();
+        } catch (const Error &) {
+        }
     }
+    return false;
 }
 
 bool averageCosting(const QString &connString)

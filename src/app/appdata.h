@@ -78,8 +78,10 @@ inline constexpr int RecostChunkSeconds = 30;
 void recostMonth(const QString &connString, const std::function<void(int done, int total)> &progress = {});
 // The products marked as waiting for their costing (t_icitem_cost_wait).
 int productsWaitingForCost(const QString &connString);
-// Whether the server's costing worker runs beside the set's server (asked
-// of the server's own function; a plain PostgreSQL has none, and no worker).
+// Whether the server's costing worker runs beside the set's server: a
+// session of the work login under the worker's name (zq_server's function,
+// else the sessions' names where the server is not set up; a plain
+// PostgreSQL has no worker).
 bool costingWorkerRuns(const QString &connString);
 // Whether the set costs by the monthly average, where saves leave costs to
 // be made after them.

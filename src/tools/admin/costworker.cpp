@@ -97,9 +97,11 @@ constexpr qint64 LookEveryMs = 3000;
 // A notice is taken up a moment after it came: the saving program's own
 // bounded costing runs right after its commit, and costs at once what it can.
 constexpr qint64 AfterNoticeMs = 300;
-// A set nobody lists and nobody saved in for this long is left, its
-// connection closed; a commit there brings the worker back.
-constexpr qint64 LeaveQuietSetMs = 60000;
+// A set the master does not list is entered only while it has marks and
+// left this long after its last: a set kept open keeps others from copying
+// it (the tests' template, which a commit of a setup may touch); a commit
+// there (pg_stat_database) brings the worker back.
+constexpr qint64 LeaveQuietSetMs = 1500;
 // Products costed a step: short steps, so that a close asking for the
 // costing lock is let through between them.
 constexpr int ProductsAStep = 20;
@@ -221,10 +223,9 @@ private:
             }
             const bool first = known == m_commits.cend();
             if (!s.pg && (listed || first || saved)) {
-                // A set first seen is looked at for marks left from before
-                // and left again when none: a set kept open for nothing
-                // keeps others from copying it (a template's copy).
-                if (!open(s, first && !listed && !saved)) continue;
+                // Looked at for marks (left from before, or of the commits
+                // seen), and left again when none.
+                if (!open(s, !listed)) continue;
             } else if (s.pg && !listed && s.lastWork + LeaveQuietSetMs < nowMs()) {
                 s.close();
                 // Its own last statements count once it has left.
