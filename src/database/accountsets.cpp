@@ -16,6 +16,7 @@
 #include <QSqlQuery>
 #include <QSqlDriver>
 #include <QSqlRecord>
+#include <QThread>
 #include <libpq-fe.h>
 
 namespace zq::database {
@@ -877,6 +878,26 @@ QString createAccountSet(const ServerLogin &login, const QString &name, QString 
     return database;
 }
 
+void keepCostWorkerOut(AdminSession &admin, const QString &database)
+{
+    admin.exec(QStringLiteral("select pg_advisory_lock(?, (select (oid::bigint % 2147483647)::integer from pg_database "
+                              "where datname = ?))"),
+               {CostWorkerAsideKey, database});
+    // It looks for the key every second and leaves by itself.
+    const QString there = QStringLiteral("from pg_stat_activity where datname = ? and usename = ? "
+                                         "and application_name = 'zq_costworker'");
+    const QVariantList which{database, db::LocalServer::workUser()};
+    for (int i = 0; i < 60; ++i) {
+        if (admin.column(QStringLiteral("select count(*) ") + there, which).value(0).toInt() == 0) return;
+        QThread::msleep(50);
+    }
+    try {
+        admin.exec(QStringLiteral("select pg_terminate_backend(pid, 5000) ") + there, which);
+    } catch (const Error &e) {
+        qWarning("zq: the costing worker stayed in %s: %s", qPrintable(database), qPrintable(e.description()));
+    }
+}
+
 void dropAccountSet(const ServerLogin &login, const QString &name)
 {
     // The name shown or the database name, of exactly one listed account
@@ -893,6 +914,9 @@ void dropAccountSet(const ServerLogin &login, const QString &name)
     db::closeIdleConnections(database);
     {
         AdminSession admin(login, QStringLiteral("postgres"));
+        // The server's costing worker first, which no login but the
+        // superuser may end.
+        keepCostWorkerOut(admin, database);
         admin.exec(QStringLiteral("drop database if exists ") + quoteIdent(database) + QStringLiteral(" with (force)"));
     }
     AdminSession master(workLogin(login, masterDatabaseName()), masterDatabaseName());

@@ -149,16 +149,6 @@ void dropRetiredRestoreLogin(AdminSession &admin, const ServerLogin &superuser)
     }
 }
 
-// The server's costing worker out of `database`: kept out by the key the
-// restore holds (CostWorkerAsideKey), its sessions there ended; it is no
-// user of the set, and goes back once the set is restored.
-void sendCostWorkerAway(AdminSession &admin, const QString &database)
-{
-    admin.exec(QStringLiteral("select pg_terminate_backend(pid, 5000) from pg_stat_activity "
-                              "where datname = ? and usename = ? and application_name = 'zq_costworker'"),
-               {database, db::LocalServer::workUser()});
-}
-
 // Who is in the database besides this session, each as what it is: "192.168.1.21
 // 上的本程序（登录 till1）", "本机上的 psql（登录 postgres，2 个连接）".
 QStringList sessionsIn(AdminSession &admin, const QString &database)
@@ -480,10 +470,7 @@ RestoredSet restoreAccountSet(const QString &name, const QString &file)
                   .arg(db::LocalServer::workUser()));
     db::closeIdleConnections(set.database);
     waitForEnded(guard, ownSessions);
-    guard.exec(QStringLiteral("select pg_advisory_lock(?, (select (oid::bigint % 2147483647)::integer from pg_database "
-                              "where datname = ?))"),
-               {CostWorkerAsideKey, set.database});
-    sendCostWorkerAway(guard, set.database);
+    keepCostWorkerOut(guard, set.database);
     {
         const QStringList sessions = sessionsIn(guard, set.database);
         if (!sessions.isEmpty()) refuseWhileInUse(set.name, sessions);
@@ -561,7 +548,7 @@ RestoredSet restoreAccountSet(const QString &name, const QString &file)
             // old one or the restored one, the restored one the owner role's
             // and open to the tills as every set is. The one it replaced
             // keeps the set's name in its comment until it is dropped.
-            sendCostWorkerAway(guard, set.database);
+            keepCostWorkerOut(guard, set.database);
             guard.transaction([&] {
                 guard.exec(QStringLiteral("alter database %1 rename to %2").arg(quoteIdent(set.database), quoteIdent(old)));
                 guard.exec(QStringLiteral("alter database %1 rename to %2").arg(quoteIdent(scratch), quoteIdent(set.database)));

@@ -7,10 +7,6 @@
 
 namespace zq::database {
 
-// The advisory key (with the set's oid modulo 2^31-1) a restore holds on
-// the server while it replaces a set: the server's costing worker leaves
-// that set and keeps out of it until the key is free again.
-inline constexpr int CostWorkerAsideKey = 20862;
 
 struct RestoredSet {
     QString name;       // as the set list shows it

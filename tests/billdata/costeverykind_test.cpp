@@ -403,6 +403,9 @@ void saveInAnotherProcess(const QString &cs, const char *what, int bill, bool ki
     env.insert(QStringLiteral("ZQ_SAVER_BILL"), QString::number(bill));
     env.insert(QStringLiteral("ZQ_SAVER_HANG"), killed ? QStringLiteral("1") : QStringLiteral("0"));
     env.insert(QStringLiteral("ZQ_PGDATA"), zq::db::LocalServer().pgdata());
+    // The one test, whatever shard of the run this one is.
+    env.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
+    env.remove(QStringLiteral("GTEST_SHARD_INDEX"));
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=ServerWorkerChild.SavesAndEnds")});

@@ -243,8 +243,17 @@ QString freshAccountSet(QString *dbName)
     QMutexLocker locked(&recentLock);
     while (recent.size() > 3) zq::db::closeIdleConnections(recent.takeFirst());
     recent << name;
-    zq::db::Connection(connString(QStringLiteral("postgres")))
-        .Execute(QStringLiteral("create database %1 template %2 strategy file_copy").arg(name, source));
+    zq::db::Connection server(connString(QStringLiteral("postgres")));
+    try {
+        server.Execute(QStringLiteral("create database %1 template %2 strategy file_copy").arg(name, source));
+    } catch (const zq::Error &) {
+        // Who kept the template, for the failure's report.
+        auto who = server.OpenRecordset(QStringLiteral(
+            "select string_agg(concat_ws(' ', pid, usename, application_name, state, left(query, 80)), '; ') "
+            "from pg_stat_activity where datname = ?"), {source});
+        fprintf(stderr, "the template was in use by: %s\n", qPrintable(who->value(0).toString()));
+        throw;
+    }
     const QString cs = zq::database::connectionString(localLogin(), name);
     // A copy is another account set, with an identity of its own.
     zq::db::Connection(cs).Execute(QStringLiteral("update zq_AcctSetIdentity set FSetID = gen_random_uuid()"));

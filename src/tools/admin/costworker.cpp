@@ -1,6 +1,6 @@
 #include "costworker.h"
 
-#include "database/restore.h"
+#include "database/accountsets.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
