@@ -891,10 +891,15 @@ void keepCostWorkerOut(AdminSession &admin, const QString &database)
         if (admin.column(QStringLiteral("select count(*) ") + there, which).value(0).toInt() == 0) return;
         QThread::msleep(50);
     }
+    const QString state = admin.column(QStringLiteral("select string_agg(concat_ws(' ', pid, state, wait_event_type, "
+                                                      "wait_event, left(query, 60)), '; ') ") + there, which)
+                              .value(0)
+                              .toString();
     try {
         admin.exec(QStringLiteral("select pg_terminate_backend(pid, 5000) ") + there, which);
     } catch (const Error &e) {
-        qWarning("zq: the costing worker stayed in %s: %s", qPrintable(database), qPrintable(e.description()));
+        qWarning("zq: the costing worker stayed in %s (%s): %s", qPrintable(database), qPrintable(state),
+                 qPrintable(e.description()));
     }
 }
 
