@@ -37,7 +37,9 @@
 #include "db/connection.h"
 #include "exchange/billcopy.h"
 
+#include <QCoreApplication>
 #include <QDate>
+#include <QProcess>
 #include <QHash>
 #include <QStringList>
 
@@ -585,7 +587,7 @@ double pressBusyReceipt(int &id)
     return t.nsecsElapsed() / 1e6;
 }
 
-// Until no mark waits, in ms (the program's worker costs them).
+// Until no mark waits, in ms (the server's worker costs them).
 double untilNoMarkWaits()
 {
     QElapsedTimer t;
@@ -663,7 +665,10 @@ bool timeBesideTills()
                                    ->value(0)
                                    .toString()));
     }
-    std::printf("  no mark waiting %.0f ms after the tills stopped\n", untilNoMarkWaits());
+    const double tillsStopped = untilNoMarkWaits();
+    std::printf("  no mark waiting %.0f ms after the tills stopped\n", tillsStopped);
+    zqbench::summarise("eight tills that stop, until their last sales are costed / 5 s", tillsStopped / 5000.0,
+                       "within 1x", 1.0);
     same = asCostedWhole("the receipts, blank-outs and restores beside the tills") && same;
 
     std::printf("\nreceipts during a whole re-costing of the month of %s sale lines:\n", size().bigText);
@@ -699,6 +704,35 @@ bool timeBesideTills()
                            " sale lines / 2 s",
                        slowest(during) / 2000.0, "within 1x", 1.0);
     return same;
+}
+
+// A receipt of the busy products (its press leaves them to the server's
+// worker) saved by a program that ends at its answer: this executable again,
+// told by ZQ_BENCH_RECEIPT_SET. Until no mark waits after it ended, in ms;
+// -1 when it failed.
+double receiptOfAProgramThatEnds()
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ZQ_BENCH_RECEIPT_SET"), g->big);
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::ForwardedChannels);
+    p.start(QCoreApplication::applicationFilePath(), {});
+    if (!p.waitForStarted(30000) || !p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit
+        || p.exitCode() != 0) {
+        failed(QStringLiteral("the program saving a receipt and ending failed"));
+        return -1;
+    }
+    return untilNoMarkWaits();
+}
+
+int saveOneReceiptAndEnd(int argc, char **argv, const QString &cs)
+{
+    QCoreApplication app(argc, argv);
+    onSet(cs);
+    int id = 0;
+    std::printf("  the ending program's receipt: press %.0f ms\n", pressBusyReceipt(id));
+    return g_failures.isEmpty() ? 0 : 1;
 }
 
 struct Close {
@@ -770,6 +804,20 @@ void printRatios(const zqbench::RatioReporter &reporter)
     }
     bool same = asCostedWhole("every run");
     same = timeBesideTills() && same;
+    {
+        std::printf("\nreceipts of the two busy products, each saved by a program that ends at its answer:\n");
+        std::vector<double> ms;
+        for (int i = 0; i < 3; ++i) ms.push_back(receiptOfAProgramThatEnds());
+        printPresses("until no mark waited after it ended", ms);
+        const bool none = g->bigCn->OpenRecordset(QStringLiteral("select count(*) from t_icitem_cost_wait"))
+                              ->value(0)
+                              .toInt()
+                          == 0;
+        same = asCostedWhole("the receipts of programs that ended") && same;
+        zqbench::summarise("a receipt left to the worker by a program that exits at once, until no mark waits / 5 s",
+                           none && *std::min_element(ms.begin(), ms.end()) >= 0 ? slowest(ms) / 5000.0 : 99.0,
+                           "within 1x", 1.0);
+    }
     Close close;
     if (timeCloses(close)) {
         std::printf("%s: %.2fx, held %.0f ms of a close of %.0f ms at the median of %d (target: within 1x)\n",
@@ -788,4 +836,9 @@ void printRatios(const zqbench::RatioReporter &reporter)
 
 }  // namespace
 
-int main(int argc, char **argv) { return zqbench::run(argc, argv, g, agreeFirst, printRatios); }
+int main(int argc, char **argv)
+{
+    if (const QString cs = qEnvironmentVariable("ZQ_BENCH_RECEIPT_SET"); !cs.isEmpty())
+        return saveOneReceiptAndEnd(argc, argv, cs);
+    return zqbench::run(argc, argv, g, agreeFirst, printRatios);
+}

@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QSet>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -28,6 +29,7 @@
 #include <algorithm>
 #include <atomic>
 #include <csignal>
+#include <sys/prctl.h>
 #include <cstdio>
 #include <cstdlib>
 #include <chrono>
@@ -57,8 +59,44 @@ struct PrivateServer {
         }
         server = std::make_unique<zq::db::LocalServer>(pgdata);
         server->ensureRunning();
+        startCostWorker();
     }
-    ~PrivateServer() { server->stop(); }
+    ~PrivateServer()
+    {
+        stopCostWorker();
+        server->stop();
+    }
+
+    // The server's costing worker beside it, as scripts/server runs it (its
+    // keeper, which starts it again when it dies).
+    std::unique_ptr<QProcess> worker;
+    void startCostWorker()
+    {
+        if (worker) return;
+        worker = std::make_unique<QProcess>();
+        worker->setProgram(QStringLiteral(ZQ_WORKER_TOOL));
+        worker->setArguments({QStringLiteral("costworker")});
+        worker->setStandardOutputFile(QProcess::nullDevice());
+        worker->setStandardErrorFile(QProcess::nullDevice());
+        worker->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+        worker->start();
+        worker->waitForStarted(10000);
+    }
+    void stopCostWorker()
+    {
+        if (!worker) return;
+        worker->terminate();
+        if (!worker->waitForFinished(10000)) worker->kill();
+        worker->waitForFinished(5000);
+        worker.reset();
+    }
+    // The pid of the process that costs now, 0 when none runs.
+    qint64 costWorkerPid() const
+    {
+        QFile f(server->pgdata() + QStringLiteral(".costworker"));
+        if (!f.open(QIODevice::ReadOnly)) return 0;
+        return f.readAll().simplified().split(' ').value(1).toLongLong();
+    }
 };
 
 // A private server with one new account set, `name`, and a connection to it

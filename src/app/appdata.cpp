@@ -176,6 +176,36 @@ int productsWaitingForCost(const QString &connString)
     return rs.Eof() ? 0 : rs.Fields()[0].Value().toInt();
 }
 
+bool costingWorkerRuns(const QString &connString)
+{
+    // The server's function where the server is set up; else the sessions'
+    // logins and names, which every login reads (no statement of theirs).
+    for (const char *ask : {"select zq_server.costing_worker_runs()",
+                            "select exists (select 1 from pg_stat_activity where usename = 'zq_local' "
+                            "and application_name = 'zq_costworker' and backend_type = 'client backend')"}) {
+        try {
+            db::Recordset rs;
+            rs.Open(QString::fromLatin1(ask), connString);
+            return !rs.Eof() && rs.Fields()[0].Value().toBool();
+        } catch (const Error &) {
+        }
+    }
+    return false;
+}
+
+bool averageCosting(const QString &connString)
+{
+    db::Recordset rs;
+    rs.Open(QStringLiteral("select zq_CostStyle()"), connString);
+    return !rs.Eof() && rs.Fields()[0].Value().toInt() == 2;
+}
+
+QString costsMadeOnlyByCloseText()
+{
+    return QStringLiteral("本服务器没有运行成本计算程序：保存单据后，商品的成本不会自动更新，"
+                          "只在月底结帐和“重新计算成本”时算出。请在服务器电脑上运行 scripts/server start 启动它。");
+}
+
 void runProcedure(const QString &connString, const QString &procedure, int timeoutSeconds)
 {
     db::Command cmd;

@@ -78,6 +78,16 @@ inline constexpr int RecostChunkSeconds = 30;
 void recostMonth(const QString &connString, const std::function<void(int done, int total)> &progress = {});
 // The products marked as waiting for their costing (t_icitem_cost_wait).
 int productsWaitingForCost(const QString &connString);
+// Whether the server's costing worker runs beside the set's server: a
+// session of the work login under the worker's name (zq_server's function,
+// else the sessions' names where the server is not set up; a plain
+// PostgreSQL has no worker).
+bool costingWorkerRuns(const QString &connString);
+// Whether the set costs by the monthly average, where saves leave costs to
+// be made after them.
+bool averageCosting(const QString &connString);
+// What the clerk is told where costs wait with no worker to make them.
+QString costsMadeOnlyByCloseText();
 
 // Runs a procedure without arguments; `timeoutSeconds` 0 waits as long as it takes.
 void runProcedure(const QString &connString, const QString &procedure, int timeoutSeconds = 0);

@@ -314,8 +314,15 @@ void frmCacuCost::PrintCostGrid(bool &printNow)
 void frmCacuCost::showWaiting()
 {
     const int waiting = data::productsWaitingForCost(GetConnString());
-    m_waiting->setText(waiting > 0 ? QStringLiteral("有 %1 个商品的成本正在计算，稍后刷新即可看到。").arg(waiting)
-                                   : QString());
+    // "正在计算" only while the server's worker makes them.
+    QString said;
+    if (waiting > 0)
+        said = data::costingWorkerRuns(GetConnString())
+                   ? QStringLiteral("有 %1 个商品的成本正在计算，稍后刷新即可看到。").arg(waiting)
+                   : QStringLiteral("有 %1 个商品的成本尚未计算：本服务器没有运行成本计算程序，"
+                                    "这些成本将在月底结帐或“重新计算成本”时算出。")
+                         .arg(waiting);
+    m_waiting->setText(said);
     m_waiting->setVisible(waiting > 0);
 }
 

@@ -529,9 +529,10 @@ void frmMain::Form_Activate()
         ReportGroup = (CurMenuGroup >= 1 && CurMenuGroup <= 4) ? CurMenuGroup : 1;
 
         showBirthdays();
-        // What another program left marked (closed before its costing was
-        // done) is costed in the background, never holding this window.
-        billdata::costSoon(cn);
+        // Costs a save leaves are the server's worker's; without it they
+        // wait for the close and 重新计算成本, told once at the login.
+        if (data::averageCosting(cn) && !data::costingWorkerRuns(cn))
+            ui::MsgBox(data::costsMadeOnlyByCloseText(), ui::mb::Information);
 
         auto receive = com::createObject(QStringLiteral("zqikpnu_Message.receiveMsg"));
         QVariantList args{cn, GetUserID()};

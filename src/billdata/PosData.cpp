@@ -252,7 +252,6 @@ int PosData::SaveData(int StockID, const QDate &BillDate, db::RecordsetPtr &Bill
     m_recoveredBillNo.clear();
     try {
         db::Connection cn(GetConnString());
-        bool marked = false;
         // The last statement goes with the commit in one round trip: the
         // counter rows it takes are held no longer than the commit.
         inTransaction(cn, [&](db::Connection &c, db::Transaction &transaction) {
@@ -452,7 +451,7 @@ int PosData::SaveData(int StockID, const QDate &BillDate, db::RecordsetPtr &Bill
                 sql += QStringLiteral(", ") + memberSaleParts(memberSale(0, QString()), AmountBogusToVip, values);
             // Under average costing a line taken at a unit cost the month's
             // price no longer has, or of a product whose receipt waits for
-            // its costing, is marked for the costing worker: it then stands
+            // its costing, is marked for the server's costing worker: it then stands
             // at the price as the whole month costed again gives it.
             if (!sold.isEmpty()) {
                 sql += QStringLiteral(
@@ -478,7 +477,6 @@ int PosData::SaveData(int StockID, const QDate &BillDate, db::RecordsetPtr &Bill
             auto written = fresh ? transaction.commitWith(sql, values, saleReread()) : c.OpenRecordset(sql, values);
             interId = written->value(0).toInt();
             billNo = written->value(1).toString();
-            marked = written->Fields().Count() > 2 && written->value(2).toInt() > 0;
 
             // 5. The member: purchases, points and the journal.
             if (VipID > 0 && !fresh) applyMemberSale(c, memberSale(interId, billNo), AmountBogusToVip);
@@ -495,7 +493,6 @@ int PosData::SaveData(int StockID, const QDate &BillDate, db::RecordsetPtr &Bill
             }
             if (transaction.recovered()) m_recoveredBillNo = billNo;
         });
-        if (marked) costSoon(cn.ConnectionString());
     } catch (const zq::Error &e) {
         zq::raise(e.description());
     }

@@ -198,9 +198,8 @@ void removeStockBill(db::Connection *cn, int interId, bool blankOut, const BillR
         if (!blankOut) erase(c, interId, how);
     };
     if (cn) {
+        // The caller commits: its marks' notice wakes the server's worker.
         remove(*cn);
-        // The caller commits: the worker looks a moment later.
-        if (settled) costSoon(cn->ConnectionString());
         return;
     }
     db::Connection own(GetConnString());
@@ -397,20 +396,14 @@ void costAfterCommit(db::Connection &cn, const QList<int> &bills)
     try {
         // A busy product's costing (every line of it written again) is the
         // worker's, a moment later.
-        const bool left = cn.OpenRecordset(QStringLiteral("select zq_CostSavedBills(?::integer[], ?)"),
-                                           {idArray(bills), CostingPressLines})
-                              ->value(0)
-                              .toBool();
-        if (left) costSoon(cn.ConnectionString());
+        // What it leaves stays marked for the server's worker.
+        cn.OpenRecordset(QStringLiteral("select zq_CostSavedBills(?::integer[], ?)"), {idArray(bills), CostingPressLines});
     } catch (const zq::Error &e) {
         try {
             cn.setCommandTimeout(bound);
         } catch (const zq::Error &) {
         }
-        if (costingWaitedOn(e)) {
-            costSoon(cn.ConnectionString());
-            return;
-        }
+        if (costingWaitedOn(e)) return;
         // The products wait for the next costing; a save marks them itself,
         // this covers a writer that did not.
         try {
@@ -429,7 +422,6 @@ void costRemovalAfterCommit(db::Connection &cn, int interId)
     try {
         costAfterCommit(cn, {interId});
     } catch (const zq::Error &) {
-        costSoon(cn.ConnectionString());
     }
 }
 

@@ -251,7 +251,8 @@ void markCostWaiting(db::Connection &cn, const QList<int> &bills);
 // costing). It waits CostingPressSeconds at most: what it cannot cost in
 // that time (another costing of the products, a whole re-costing, a close),
 // and products whose costing rewrites more than CostingPressLines lines,
-// stay marked and the worker is woken (costSoon), nothing told. Any other
+// stay marked for the server's costing worker, which their marks' notice
+// woke at the commit, nothing told. Any other
 // failure does not undo the save either: the products stay marked, and it
 // is raised as "单据已保存，但成本计算出错：" and the description.
 void costAfterCommit(db::Connection &cn, const QList<int> &bills);
@@ -260,18 +261,9 @@ inline constexpr int CostingPressSeconds = 2;
 // product's costing is left to the worker.
 inline constexpr int CostingPressLines = 1000;
 // The same after a removal or restore of bill `interId` committed (its
-// products marked by BillRemoval::settle); a failure is left to the worker.
+// products marked by BillRemoval::settle); a failure is left to the
+// server's costing worker.
 void costRemovalAfterCommit(db::Connection &cn, int interId);
-// Wakes this program's costing worker for the account set of
-// `connectionString`: a thread of its own that costs the products marked
-// waiting (zq_CostWaiting, a batch at a time, taking only products nobody
-// else holds) until none is left, trying again every moment while the
-// costing lock is held alone, and then keeps looking for a few seconds
-// (marks of a transaction still open when it was woken).
-void costSoon(const QString &connectionString);
-// Waits up to `seconds` until the worker of this program is idle; true when
-// it is (for tests and the benchmarks).
-bool costWorkerIdle(double seconds);
 
 // The day window and bound store of the listing user: t1.FDate within the
 // last FDays days (to tomorrow), and `storeSql` (one "?" per store

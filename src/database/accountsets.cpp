@@ -16,6 +16,7 @@
 #include <QSqlQuery>
 #include <QSqlDriver>
 #include <QSqlRecord>
+#include <QThread>
 #include <libpq-fe.h>
 
 namespace zq::database {
@@ -423,8 +424,18 @@ begin
     and f.started = (select backend_start from pg_stat_activity where pid = pg_backend_pid());
   ended := coalesce(ended, 0);
 end $$)SQL",
+    // Whether the server's costing worker runs: a session of the work login
+    // (the server PC's socket only, so no till login makes one) under the
+    // worker's name. Only that answer: no login reads other sessions so.
+    R"SQL(create or replace function zq_server.costing_worker_runs() returns boolean
+language sql stable security definer set search_path = pg_catalog, pg_temp as $$
+  select exists (select 1 from pg_stat_activity a
+                 where a.usename = '@work@' and a.application_name = 'zq_costworker'
+                   and a.backend_type = 'client backend')
+$$)SQL",
 };
 const char *const ActivityFunctionNames[] = {"zq_server.session_start()",
+                                             "zq_server.costing_worker_runs()",
                                              "zq_server.session_lives(integer, text, timestamptz)",
                                              "zq_server.open_since()",
                                              "zq_server.prove_session(text)",
@@ -499,7 +510,7 @@ void setUpSessionEnds(const ServerLogin &superuser)
     const QString role = QString::fromLatin1(SessionEndRole);
     // Its value is bumped when what each database is given changes: every
     // database is then set up again at the next start.
-    const QString mark = QStringLiteral("zq.session_ends=9");
+    const QString mark = QStringLiteral("zq.session_ends=10");
     struct Database {
         QString name;
         bool staysOpen;   // takes connections before and after its setup
@@ -867,6 +878,31 @@ QString createAccountSet(const ServerLogin &login, const QString &name, QString 
     return database;
 }
 
+void keepCostWorkerOut(AdminSession &admin, const QString &database)
+{
+    admin.exec(QStringLiteral("select pg_advisory_lock(?, (select (oid::bigint % 2147483647)::integer from pg_database "
+                              "where datname = ?))"),
+               {CostWorkerAsideKey, database});
+    // It looks for the key every second and leaves by itself.
+    const QString there = QStringLiteral("from pg_stat_activity where datname = ? and usename = ? "
+                                         "and application_name = 'zq_costworker'");
+    const QVariantList which{database, db::LocalServer::workUser()};
+    for (int i = 0; i < 60; ++i) {
+        if (admin.column(QStringLiteral("select count(*) ") + there, which).value(0).toInt() == 0) return;
+        QThread::msleep(50);
+    }
+    const QString state = admin.column(QStringLiteral("select string_agg(concat_ws(' ', pid, state, wait_event_type, "
+                                                      "wait_event, left(query, 60)), '; ') ") + there, which)
+                              .value(0)
+                              .toString();
+    try {
+        admin.exec(QStringLiteral("select pg_terminate_backend(pid, 5000) ") + there, which);
+    } catch (const Error &e) {
+        qWarning("zq: the costing worker stayed in %s (%s): %s", qPrintable(database), qPrintable(state),
+                 qPrintable(e.description()));
+    }
+}
+
 void dropAccountSet(const ServerLogin &login, const QString &name)
 {
     // The name shown or the database name, of exactly one listed account
@@ -883,6 +919,9 @@ void dropAccountSet(const ServerLogin &login, const QString &name)
     db::closeIdleConnections(database);
     {
         AdminSession admin(login, QStringLiteral("postgres"));
+        // The server's costing worker first, which no login but the
+        // superuser may end.
+        keepCostWorkerOut(admin, database);
         admin.exec(QStringLiteral("drop database if exists ") + quoteIdent(database) + QStringLiteral(" with (force)"));
     }
     AdminSession master(workLogin(login, masterDatabaseName()), masterDatabaseName());

@@ -136,6 +136,15 @@ void bringOverToOwnerRole(const ServerLogin &superuser);
 // (bringOverToOwnerRole); does nothing for another login.
 void setUpSessionEnds(const ServerLogin &superuser);
 
+// The advisory key (with the set's oid modulo 2^31-1) held on the server
+// while a set is replaced or dropped: the server's costing worker leaves
+// that set and keeps out of it until the key is free again.
+inline constexpr int CostWorkerAsideKey = 20862;
+// Takes that key for `database` on `admin`'s session (until it ends) and
+// waits until the worker has left the set (3 s at most, then ends its
+// sessions there where the login may).
+void keepCostWorkerOut(AdminSession &admin, const QString &database);
+
 // A database name is kept to [a-z0-9_], starting with a letter.
 bool isValidDatabaseName(const QString &database);
 

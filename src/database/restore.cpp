@@ -158,8 +158,9 @@ QStringList sessionsIn(AdminSession &admin, const QString &database)
              "select coalesce(usename::text, ''), coalesce(host(client_addr), ''), coalesce(application_name, ''), "
              "count(*) from pg_stat_activity "
              "where datname = ? and pid <> pg_backend_pid() and backend_type = 'client backend' "
+             "and not (usename = ? and application_name = 'zq_costworker') "
              "group by 1, 2, 3 order by 1, 2, 3"),
-             {database})) {
+             {database, db::LocalServer::workUser()})) {
         const QString where = row.value(1).toString().isEmpty() ? QStringLiteral("本机（服务器电脑）")
                                                                 : row.value(1).toString();
         const QString app = row.value(2).toString();
@@ -469,6 +470,7 @@ RestoredSet restoreAccountSet(const QString &name, const QString &file)
                   .arg(db::LocalServer::workUser()));
     db::closeIdleConnections(set.database);
     waitForEnded(guard, ownSessions);
+    keepCostWorkerOut(guard, set.database);
     {
         const QStringList sessions = sessionsIn(guard, set.database);
         if (!sessions.isEmpty()) refuseWhileInUse(set.name, sessions);
@@ -546,6 +548,7 @@ RestoredSet restoreAccountSet(const QString &name, const QString &file)
             // old one or the restored one, the restored one the owner role's
             // and open to the tills as every set is. The one it replaced
             // keeps the set's name in its comment until it is dropped.
+            keepCostWorkerOut(guard, set.database);
             guard.transaction([&] {
                 guard.exec(QStringLiteral("alter database %1 rename to %2").arg(quoteIdent(set.database), quoteIdent(old)));
                 guard.exec(QStringLiteral("alter database %1 rename to %2").arg(quoteIdent(scratch), quoteIdent(set.database)));

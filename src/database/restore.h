@@ -7,6 +7,7 @@
 
 namespace zq::database {
 
+
 struct RestoredSet {
     QString name;       // as the set list shows it
     QString database;

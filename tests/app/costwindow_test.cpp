@@ -300,6 +300,11 @@ TEST_F(CostWindowTest, TheCalculationInChunksGivesTheWholeMonthsCostsAndShowsIts
                         "select 10, g, g, 2, 10 + g % 7, 2 * (10 + g % 7), 0 from generate_series(100, 549) g"));
     exec(QStringLiteral("insert into ICStockBillEntry (FInterID, FEntryID, FItemID, FQty, FPrice, FAmount, FUnitCost, "
                         "FPreSend) select 21, g, g, 1, 30, 30, 1, 0 from generate_series(100, 549) g"));
+    // Under the monthly average, another costing holding the two products
+    // (the server's worker skips them) until the window has shown them.
+    auto holder = std::make_unique<zq::db::Connection>(cn);
+    holder->Execute(QStringLiteral("select pg_advisory_lock(20861, 1), pg_advisory_lock(20861, 2)"));
+    setSetting(QStringLiteral("CostStyle"), QStringLiteral("2"));
     exec(QStringLiteral("insert into t_icitem_cost_wait (FItemID) values (1), (2)"));
     const QString figures = QStringLiteral(
         "select md5(string_agg(x, '|' order by x)) from ("
@@ -309,9 +314,20 @@ TEST_F(CostWindowTest, TheCalculationInChunksGivesTheWholeMonthsCostsAndShowsIts
         "union all select concat_ws('/', FItemID, FPjCost) from t_ICItem) q");
 
     auto w = openAsManager();
-    click(*w, 0, "refresh");
-    EXPECT_TRUE(w->waitingNote()->isVisibleTo(w.get()));
-    EXPECT_EQ(w->waitingNote()->text(), QStringLiteral("有 2 个商品的成本正在计算，稍后刷新即可看到。"));
+    {
+        // The server's worker runs: they are being costed.
+        click(*w, 0, "refresh");
+        EXPECT_TRUE(w->waitingNote()->isVisibleTo(w.get()));
+        EXPECT_EQ(w->waitingNote()->text(), QStringLiteral("有 2 个商品的成本正在计算，稍后刷新即可看到。"));
+        // Without the worker nothing costs them before the close or the calculation.
+        zqtest::WithoutCostWorker alone;
+        setSetting(QStringLiteral("CostStyle"), QStringLiteral("1"));
+        click(*w, 0, "refresh");
+        EXPECT_EQ(w->waitingNote()->text(),
+                  QStringLiteral("有 2 个商品的成本尚未计算：本服务器没有运行成本计算程序，"
+                                 "这些成本将在月底结帐或“重新计算成本”时算出。"));
+    }
+    holder.reset();
     QList<int> shown;
     QObject::connect(w->progress(), &QProgressBar::valueChanged, [&](int v) { shown << v; });
     MsgBoxHook::clear();

@@ -185,6 +185,8 @@ TEST_F(CostByProducts, ASaleIsCostedByItsOwnLinesAtTheMonthsPrice)
 // products waiting; the next save's costing covers them.
 TEST_F(CostByProducts, ACostingThatFailsIsMadeUpByTheNext)
 {
+    // The saves' own costings alone, as on a server without the worker.
+    zqtest::WithoutCostWorker alone;
     const QString real = scalar("select pg_get_functiondef('sp_cacucost'::regproc)").toString();
     exec("create or replace function sp_CacuCost(p_items integer[] default null, "
          "p_touched_only boolean default false) returns void "
@@ -208,7 +210,7 @@ TEST_F(CostByProducts, ACostingThatFailsIsMadeUpByTheNext)
 }
 
 // Clerks saving receipts of the same products at once are all costed (by
-// their saves or, within seconds, the worker), and no product is left at a
+// their saves or, within seconds, the server's worker), and no product is left at a
 // price the whole month costed again would change.
 TEST_F(CostByProducts, ReceiptsSavedAtOnceAreAllCosted)
 {
@@ -232,10 +234,7 @@ TEST_F(CostByProducts, ReceiptsSavedAtOnceAreAllCosted)
     for (int i = 0; i < kClerks; ++i) EXPECT_TRUE(failures[i].isEmpty()) << i << failures[i].join('\n').toStdString();
     // A product another clerk's costing held is left to the worker, which
     // costs it within seconds.
-    QElapsedTimer drain;
-    drain.start();
-    while (waiting() > 0 && drain.elapsed() < 10000) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    EXPECT_EQ(waiting(), 0);
+    EXPECT_TRUE(zqtest::costsMade(cs, 10));
     const QStringList byProducts = figures();
     exec("select sp_CacuCost()");
     EXPECT_EQ(figures(), byProducts);

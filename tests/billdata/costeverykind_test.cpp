@@ -7,10 +7,15 @@
 #include "billdata/components.h"
 #include "billdata/stockbill.h"
 #include "db/connection.h"
+#include "db/localserver.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QProcess>
 
 #include <chrono>
+#include <csignal>
+#include <cstdio>
 #include <functional>
 #include <thread>
 
@@ -67,17 +72,8 @@ public:
     OtherBill other;
 
     QStringList figures() { return costFigures("112, 114, 115"); }
-    // Until the worker has costed every mark, `seconds` at most.
-    bool drained(double seconds)
-    {
-        QElapsedTimer t;
-        t.start();
-        while (waiting() > 0) {
-            if (t.elapsed() > seconds * 1000) return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        return true;
-    }
+    // Until the server's worker has costed every mark, `seconds` at most.
+    bool drained(double seconds) { return zqtest::costsMade(cs, seconds); }
     QString saleCost(int id)
     {
         return scalar("select string_agg(trim_scale(FUnitCost)::text, ' ' order by FEntryID) from ICStockBillEntry "
@@ -391,4 +387,141 @@ INSTANTIATE_TEST_SUITE_P(
                  [](CostEveryKind &f) { f.purchase(112, 1, {"100 k1 5 40.6667 10.5"}); }, "10.5"}),
     [](const ::testing::TestParamInfo<SaleCase> &info) { return std::string(info.param.name); });
 
+
+// What a save leaves is the server's worker's, whatever became of the
+// program that saved: a process of its own saves (this executable, running
+// ServerWorkerChild.SavesAndEnds) and ends at its answer, or is killed
+// there. Another costing holds the product meanwhile, so its own costing
+// leaves it; once that one lets go, no mark is left within 5 s and a whole
+// re-costing changes nothing.
+void saveInAnotherProcess(const QString &cs, const char *what, int bill, bool killed)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ZQ_SAVER_SET"), cs);
+    env.insert(QStringLiteral("ZQ_SAVER_DO"), QString::fromLatin1(what));
+    env.insert(QStringLiteral("ZQ_SAVER_BILL"), QString::number(bill));
+    env.insert(QStringLiteral("ZQ_SAVER_HANG"), killed ? QStringLiteral("1") : QStringLiteral("0"));
+    env.insert(QStringLiteral("ZQ_PGDATA"), zq::db::LocalServer().pgdata());
+    // The one test, whatever shard of the run this one is.
+    env.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
+    env.remove(QStringLiteral("GTEST_SHARD_INDEX"));
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=ServerWorkerChild.SavesAndEnds")});
+    ASSERT_TRUE(p.waitForStarted(30000));
+    QByteArray said;
+    QElapsedTimer t;
+    t.start();
+    while (!said.contains("saved\n") && p.state() != QProcess::NotRunning && t.elapsed() < 60000) {
+        p.waitForReadyRead(500);
+        said += p.readAll();
+    }
+    if (killed) p.kill();
+    p.waitForFinished(60000);
+    said += p.readAll();
+    ASSERT_TRUE(said.contains("saved\n")) << said.toStdString();
+    if (!killed) EXPECT_TRUE(p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0) << said.toStdString();
+}
+
+struct WorkerSource {
+    const char *name;
+    const char *what;   // what the other process does
+    bool killed;
+};
+
+class ServerWorker : public CostEveryKind, public ::testing::WithParamInterface<WorkerSource> {};
+
+TEST_P(ServerWorker, CostsWhatAProcessGoneLeft)
+{
+    const QString what = QString::fromLatin1(GetParam().what);
+    int receipt = 0;
+    if (what == u"blankout") {
+        receipt = purchase(112, 1, {"100 k1 5 40.6667 10.5"});
+        ASSERT_TRUE(drained(10));
+    }
+    {
+        zq::db::Connection holder(cs);
+        holder.Execute(QStringLiteral("select pg_advisory_lock(20861, 100)"));
+        if (what == u"sale") {
+            // A receipt committed and not costed yet: the till's sale is marked.
+            bill(70, 112, "2011-09-11", 1, 0, {"100 5 40.6667"});
+            exec("update ICStockBill set FYear = 2011, FPeriod = 9 where FInterID = 70");
+            exec("select zq_MarkCostWaiting(array[70])");
+        }
+        saveInAnotherProcess(cs, GetParam().what, receipt, GetParam().killed);
+        EXPECT_GT(waiting(), 0) << "the other process's own costing took it";
+    }
+    QElapsedTimer t;
+    t.start();
+    EXPECT_TRUE(drained(5)) << waiting() << " marks left";
+    std::printf("  costed by the server's worker %lld ms after its product was free\n",
+                static_cast<long long>(t.elapsed()));
+    const QStringList byWorker = figures();
+    exec("select sp_CacuCost()");
+    EXPECT_EQ(figures(), byWorker);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, ServerWorker,
+                         ::testing::Values(WorkerSource{"AReceiptItsPressLeft", "receipt", false},
+                                           WorkerSource{"AReceiptOfAProgramKilledAtItsAnswer", "receipt", true},
+                                           WorkerSource{"ATillsSale", "sale", false},
+                                           WorkerSource{"ABlankOut", "blankout", false}),
+                         [](const ::testing::TestParamInfo<WorkerSource> &info) { return std::string(info.param.name); });
+
+// The process that costs killed with marks waiting: its keeper starts it
+// again, and the new one costs them.
+TEST_F(CostEveryKind, TheServersWorkerKilledIsStartedAgainAndCostsWhatWaits)
+{
+    const qint64 before = zqtest::costWorkerPid();
+    ASSERT_GT(before, 0);
+    {
+        zq::db::Connection holder(cs);
+        holder.Execute(QStringLiteral("select pg_advisory_lock(20861, 100)"));
+        purchase(112, 1, {"100 k1 5 40.6667 10.5"});
+        EXPECT_GT(waiting(), 0);
+        ASSERT_EQ(::kill(pid_t(before), SIGKILL), 0);
+    }
+    EXPECT_TRUE(drained(10)) << waiting() << " marks left";
+    EXPECT_GT(zqtest::costWorkerPid(), 0);
+    EXPECT_NE(zqtest::costWorkerPid(), before);
+    const QStringList byWorker = figures();
+    exec("select sp_CacuCost()");
+    EXPECT_EQ(figures(), byWorker);
+}
+
 }  // namespace
+
+// The other process of ServerWorker's tests: saves on the set it is given
+// and ends (or waits to be killed). Skipped in the test run itself.
+TEST(ServerWorkerChild, SavesAndEnds)
+{
+    const QString cs = qEnvironmentVariable("ZQ_SAVER_SET");
+    if (cs.isEmpty()) GTEST_SKIP() << "run by ServerWorker's tests in a process of its own";
+    const QString what = qEnvironmentVariable("ZQ_SAVER_DO");
+    const int bill = qEnvironmentVariableIntValue("ZQ_SAVER_BILL");
+    registerBillDataComponents();
+    moduleState() = {};
+    SetConnString(cs);
+    if (what == u"receipt") {
+        PurRkd pur;
+        pur.Init(cs, 2011, 9);
+        RecordsetPtr rs = lines({"100 k1 5 40.6667 10.5"});
+        QString billNo;
+        int id = 0;
+        pur.SaveData(112, QDate(2011, 9, 10), billNo, 1, 9, 5, {}, 1, 0, id, rs, {}, {}, cells({}));
+    } else if (what == u"sale") {
+        sell(cs, {"100 1 30 10.5 0 0 0"});
+    } else if (what == u"blankout") {
+        PublicData list;
+        list.Init(cs);
+        list.SetUserID(1);
+        list.DelBill(bill, 112, 2011, 9, true);
+    } else {
+        FAIL() << what.toStdString();
+    }
+    std::printf("saved\n");
+    std::fflush(stdout);
+    if (qEnvironmentVariableIntValue("ZQ_SAVER_HANG"))
+        for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));
+}

@@ -47,10 +47,10 @@ protected:
     void SetUp() override
     {
         BillsSuite::SetUp();
-        // The costs and prices a test's saves left (the worker may still be
-        // at them) go with its bills: a dispatch costed out at the price of
-        // the test before.
-        zq::billdata::costWorkerIdle(10);
+        // The costs and prices a test's saves left (the server's worker may
+        // still be at them) go with its bills: a dispatch costed out at the
+        // price of the test before.
+        zqtest::costsMade(cs, 10);
         for (const char *table : {"ICStockBillEntry_1", "ICStockBillEntry", "ICStockBill", "WLBill", "t_DbStyle",
                                   "t_icitem_cost_wait", "t_icitem_cost"})
             zqtest::exec(cs, QStringLiteral("delete from %1").arg(QLatin1String(table)));

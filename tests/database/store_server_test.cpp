@@ -21,12 +21,14 @@
 #include <QTcpServer>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -224,9 +226,32 @@ TEST(StoreServer, TillsGetInOverTlsWithALoginRoleOnly)
                        .arg(managers));
     }
     zq::db::closeIdleConnections();
+    // The costing worker runs beside the server, named with its process,
+    // and stops and starts with it.
+    const auto workerPid = [&] {
+        const AdminRun status = storeAdmin(pgdata, {"server", "status"});
+        return QRegularExpression(QStringLiteral("成本计算程序正在运行，进程号 (\\d+)\n")).match(status.output).captured(1).toLongLong();
+    };
+    const qint64 worker = workerPid();
+    EXPECT_GT(worker, 0);
     ASSERT_EQ(storeAdmin(pgdata, {"server", "stop"}).code, 0);
+    EXPECT_NE(::kill(pid_t(worker), 0), 0) << "the worker outlived the server";
+    run = storeAdmin(pgdata, {"server", "status"});
+    EXPECT_TRUE(run.output.contains(QStringLiteral("成本计算程序没有运行"))) << run.output.toStdString();
     run = storeAdmin(pgdata, {"server", "start"});
     ASSERT_EQ(run.code, 0) << run.output.toStdString();
+    EXPECT_TRUE(run.output.contains(QStringLiteral("成本计算程序正在运行，进程号 "))) << run.output.toStdString();
+    // Killed, it is started again.
+    const qint64 again = workerPid();
+    ASSERT_GT(again, 0);
+    ::kill(pid_t(again), SIGKILL);
+    qint64 restarted = 0;
+    for (int i = 0; i < 100 && (restarted == 0 || restarted == again); ++i) {
+        QThread::msleep(100);
+        restarted = workerPid();
+    }
+    EXPECT_GT(restarted, 0);
+    EXPECT_NE(restarted, again);
     run = storeAdmin(pgdata, {"server", "login", "add", "till2", "--password", "-"}, "店 pw 2\n");
     ASSERT_EQ(run.code, 0) << run.output.toStdString();
 

@@ -193,9 +193,7 @@ TEST_F(GainLoss, UnderAverageCostingTheBooksAreCostedAsTheWholeMonthCostsThem)
     // the month's.
     exec(QStringLiteral("update t_ICItem set FPjCost = 16 where FItemID = 100"));
     ASSERT_TRUE(PdData().GenPyPkd(QStringLiteral("盘点"), QDate(2026, 11, 30), 1, 0, 1));
-    for (int i = 0; i < 100 && scalar(QStringLiteral("select count(*) from t_icitem_cost_wait")).toInt() > 0; ++i)
-        QThread::msleep(100);
-    EXPECT_EQ(scalar(QStringLiteral("select count(*) from t_icitem_cost_wait")).toInt(), 0);
+    EXPECT_TRUE(zqtest::costsMade(cs, 10));
     EXPECT_EQ(rows(QStringLiteral("select FItemID, trim_scale(FPrice) from t_icitem_cost where FYear = 2026 "
                                   "and FPeriod = 11 order by 1")),
               // Shirts: 10 at 10 and the one found at 16; caps: the two

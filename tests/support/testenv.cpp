@@ -3,10 +3,14 @@
 #include "core/error.h"
 #include "database/accountsets.h"
 #include "db/connection.h"
+#include "db/recordset.h"
 #include "db/localserver.h"
 
 #include <QAtomicInt>
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QThread>
 #include <QDir>
 #include <QFileInfo>
 #include <QMutex>
@@ -19,6 +23,9 @@
 #include <map>
 #include <memory>
 
+#include <csignal>
+#include <sys/prctl.h>
+
 namespace zqtest {
 
 namespace {
@@ -30,9 +37,25 @@ struct Cluster {
     std::unique_ptr<QTemporaryDir> memoryFolder;
     std::unique_ptr<zq::db::LocalServer> server;
     bool templateBuilt = false;
+    // The server's costing worker, as scripts/server runs it beside a store's
+    // server (its keeper, which starts it again when it dies).
+    std::unique_ptr<QProcess> worker;
+    bool withWorker = true;
+
+    void stopWorker()
+    {
+        if (!worker) return;
+        worker->terminate();
+        if (!worker->waitForFinished(10000)) {
+            worker->kill();
+            worker->waitForFinished(5000);
+        }
+        worker.reset();
+    }
 
     ~Cluster()
     {
+        stopWorker();
         if (!server) return;
         try {
             server->stop();
@@ -72,6 +95,81 @@ void placeClusterInMemory(Cluster &c)
     c.memoryFolder = std::move(folder);
 }
 
+// Whether the server's worker has its session on the server.
+bool costWorkerConnected()
+{
+    try {
+        return zq::db::Connection(zq::database::connectionString(localLogin(), QStringLiteral("postgres")))
+            .OpenRecordset(QStringLiteral("select count(*) from pg_stat_activity where usename = 'zq_local' "
+                                          "and application_name = 'zq_costworker'"))
+            ->value(0)
+            .toInt()
+            > 0;
+    } catch (const zq::Error &) {
+        return false;
+    }
+}
+
+}  // namespace
+
+void startCostWorker()
+{
+    Cluster &c = cluster();
+    if (c.worker) return;
+    c.worker = std::make_unique<QProcess>();
+    c.worker->setProgram(QStringLiteral(ZQ_WORKER_TOOL));
+    c.worker->setArguments({QStringLiteral("costworker")});
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    // Ended by a signal, as a store's server ends it: nothing to count.
+    env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+    c.worker->setProcessEnvironment(env);
+    c.worker->setStandardOutputFile(QProcess::nullDevice());
+    c.worker->setStandardErrorFile(QProcess::nullDevice());
+    // Gone with the test executable, however it ends; only from the main
+    // thread, whose end is the executable's.
+    if (QThread::currentThread() == QCoreApplication::instance()->thread())
+        c.worker->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+    c.worker->start();
+    if (!c.worker->waitForStarted(10000))
+        throw zq::Error(zq::err::Database, QStringLiteral("the costing worker did not start: ") + c.worker->errorString());
+    QElapsedTimer waited;
+    waited.start();
+    while (!costWorkerConnected()) {
+        if (waited.elapsed() > 20000)
+            throw zq::Error(zq::err::Database, QStringLiteral("the costing worker did not connect"));
+        QThread::msleep(50);
+    }
+}
+
+void stopCostWorker()
+{
+    cluster().stopWorker();
+    QElapsedTimer waited;
+    waited.start();
+    while (costWorkerConnected() && waited.elapsed() < 10000) QThread::msleep(50);
+}
+
+qint64 costWorkerPid()
+{
+    QFile f(cluster().server ? cluster().server->pgdata() + QStringLiteral(".costworker") : QString());
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    return f.readAll().simplified().split(' ').value(1).toLongLong();
+}
+
+bool costsMade(const QString &connString, double seconds)
+{
+    QElapsedTimer waited;
+    waited.start();
+    zq::db::Connection cn(connString);
+    for (;;) {
+        if (cn.OpenRecordset(QStringLiteral("select count(*) from t_icitem_cost_wait"))->value(0).toInt() == 0) return true;
+        if (waited.elapsed() > seconds * 1000) return false;
+        QThread::msleep(50);
+    }
+}
+
+namespace {
+
 // Starts the run's private server and builds the template account set, once.
 void ensureCluster()
 {
@@ -95,12 +193,15 @@ void ensureCluster()
         zq::database::createDatabaseWithSchema(localLogin(), QString::fromLatin1(kTemplate));
         c.templateBuilt = true;
     }
+    if (c.withWorker && !c.worker) startCostWorker();
 }
 
 }  // namespace
 
 void makeSeed(const QString &folder)
 {
+    // The seed is a stopped server's folder: no worker beside it.
+    cluster().withWorker = false;
     ensureCluster();
     Cluster &c = cluster();
     zq::db::closeIdleConnections();
@@ -142,8 +243,17 @@ QString freshAccountSet(QString *dbName)
     QMutexLocker locked(&recentLock);
     while (recent.size() > 3) zq::db::closeIdleConnections(recent.takeFirst());
     recent << name;
-    zq::db::Connection(connString(QStringLiteral("postgres")))
-        .Execute(QStringLiteral("create database %1 template %2 strategy file_copy").arg(name, source));
+    zq::db::Connection server(connString(QStringLiteral("postgres")));
+    try {
+        server.Execute(QStringLiteral("create database %1 template %2 strategy file_copy").arg(name, source));
+    } catch (const zq::Error &) {
+        // Who kept the template, for the failure's report.
+        auto who = server.OpenRecordset(QStringLiteral(
+            "select string_agg(concat_ws(' ', pid, usename, application_name, state, left(query, 80)), '; ') "
+            "from pg_stat_activity where datname = ?"), {source});
+        fprintf(stderr, "the template was in use by: %s\n", qPrintable(who->value(0).toString()));
+        throw;
+    }
     const QString cs = zq::database::connectionString(localLogin(), name);
     // A copy is another account set, with an identity of its own.
     zq::db::Connection(cs).Execute(QStringLiteral("update zq_AcctSetIdentity set FSetID = gen_random_uuid()"));

@@ -32,4 +32,24 @@ QString tempDir();
 zq::db::Connection &testConnection(const QString &connString);
 void closeTestConnections();
 
+// The server's costing worker beside the run's server (zqadmin costworker,
+// as scripts/server runs it): started with the server, costing what every
+// save marks in every set of it. Stopped, a test sees what a server without
+// it does; started again, what a worker back after a stop does.
+void startCostWorker();
+void stopCostWorker();
+// The pid of the process that costs now (its keeper starts it again when it
+// dies), 0 when none runs.
+qint64 costWorkerPid();
+// Waits up to `seconds` until no product of the set waits for its costing
+// (t_icitem_cost_wait empty); false when some still wait.
+bool costsMade(const QString &connString, double seconds = 15);
+// The worker stopped for a scope: a server without it.
+struct WithoutCostWorker {
+    WithoutCostWorker() { stopCostWorker(); }
+    ~WithoutCostWorker() { startCostWorker(); }
+    WithoutCostWorker(const WithoutCostWorker &) = delete;
+    WithoutCostWorker &operator=(const WithoutCostWorker &) = delete;
+};
+
 }  // namespace zqtest

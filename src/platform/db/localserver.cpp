@@ -521,8 +521,10 @@ int LocalServer::connectedSessions() const
     PGconn *pg = PQconnectdb(conninfo.constData());
     int n = 0;
     if (PQstatus(pg) == CONNECTION_OK) {
+        // The server's own costing worker is none: it reconnects by itself.
         PGresult *r = PQexec(pg, "select count(*) from pg_stat_activity "
-                                 "where backend_type = 'client backend' and pid <> pg_backend_pid()");
+                                 "where backend_type = 'client backend' and pid <> pg_backend_pid() "
+                                 "and not (usename = 'zq_local' and application_name = 'zq_costworker')");
         if (PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1) n = QByteArray(PQgetvalue(r, 0, 0)).toInt();
         PQclear(r);
     }

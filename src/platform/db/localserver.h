@@ -101,7 +101,7 @@ public:
     enum class ListenChange { Started, Unchanged, Reloaded, Restarted };
     QString listen(const QString &address, ListenChange *change = nullptr);
     // Client sessions connected to the running server (0 when it does not
-    // answer), this program's own look-up not counted.
+    // answer), this program's own look-up and the server's costing worker not counted.
     int connectedSessions() const;
     // The store's root certificate, which a till registers to trust this
     // server; empty until listen() made it.

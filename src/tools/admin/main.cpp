@@ -1,6 +1,8 @@
 // zqadmin: the program's own database server and its account sets, from the
 // command line ("帐套管理"). Used by scripts/server and scripts/acctset.
 
+#include "costworker.h"
+
 #include "core/error.h"
 #include "database/accountsets.h"
 #include "database/manager.h"
@@ -43,6 +45,7 @@ const char *const Usage =
     "  zqadmin acctset upgrade DB [--server S --user U 密码]\n"
     "  zqadmin acctset restore NAME 备份文件\n"
     "  zqadmin acctset trust  SERVER --root-file 文件 | --fingerprint 指纹\n"
+    "  zqadmin costworker     （服务器的成本计算程序，由 server start 启动、server stop 停止）\n"
     "通过网络连接的服务器要先登记信任：从服务器电脑复制来的根证书文件，或服务器电脑上\n"
     "`server status` 显示的指纹（只用于本机还没有登记过的服务器；已登记的服务器换了根证书，\n"
     "要用根证书文件）。\n"
@@ -115,6 +118,17 @@ void printRoot(const zq::db::LocalServer &server)
           << "指纹（SHA-256）：" << zq::db::fingerprint(zq::db::readRootFile(root)) << "\n";
 }
 
+// Whether the server's costing worker runs, and as which process.
+void printWorker(const zqadmin::CostWorkerState &s)
+{
+    if (s.worker)
+        out() << "成本计算程序正在运行，进程号 " << s.worker << "\n";
+    else if (s.keeper)
+        out() << "成本计算程序正在重新启动（看护进程号 " << s.keeper << "）\n";
+    else
+        out() << "成本计算程序没有运行：商品成本只在月底结帐和“重新计算成本”时计算；scripts/server start 启动它\n";
+}
+
 // What the tool meets on the way (the words of pg_restore, of the driver,
 // the machine's paths) goes to its log in the data folder, never among its
 // Chinese answers.
@@ -140,6 +154,13 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) return help();
+    // The server's costing worker: its keeper, and the worker it keeps.
+    if (args.value(0) == QLatin1String("costworker") && args.size() <= 2) {
+        const zq::db::LocalServer server;
+        if (args.size() == 1) return zqadmin::runCostWorkerKeeper(server, QCoreApplication::applicationFilePath());
+        if (args[1] == QLatin1String("--work")) return zqadmin::runCostWorker(server);
+        return usage();
+    }
     if (args.size() < 2) return usage();
     const QString area = args.takeFirst();
     const QString verb = args.takeFirst();
@@ -269,6 +290,7 @@ int main(int argc, char **argv)
                 zq::database::bringOverToOwnerRole(zq::database::ServerLogin{});
                 for (const QString &note : zq::database::dropLeftRestoreCopies()) out() << note << "\n";
                 out() << "数据库服务器正在运行，数据文件夹：" << server.pgdata() << "\n";
+                printWorker(zqadmin::startCostWorker(server, QCoreApplication::applicationFilePath()));
                 printRoot(server);
             } else if (verb == QLatin1String("login")) {
                 if (rest.size() != 2 || rest[0] != QLatin1String("add")) return usage();
@@ -286,12 +308,14 @@ int main(int argc, char **argv)
                 else
                     out() << "登录 " << rest[1] << " 已建立：收银机现在可以从门店网络用它连接服务器 " << listening << "\n";
             } else if (verb == QLatin1String("stop")) {
+                zqadmin::stopCostWorker(server);
                 server.stop();
                 out() << "数据库服务器已停止\n";
             } else if (verb == QLatin1String("status")) {
                 const bool up = server.running();
                 out() << (up ? "数据库服务器正在运行" : (server.initialised() ? "数据库服务器已停止" : "数据库服务器还没有建立"))
                       << "，数据文件夹：" << server.pgdata() << "\n";
+                printWorker(zqadmin::costWorkerState(server));
                 printRoot(server);
                 return up ? 0 : 3;
             } else if (verb == QLatin1String("env")) {
