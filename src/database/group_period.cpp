@@ -650,9 +650,10 @@ end $$)SQL"),
         // price typed in the cost window stays.
         QStringLiteral(R"SQL(
 create or replace function zq_DropOrphanPrices(p_year integer, p_period integer, p_items integer[]) returns void
-language plpgsql as $$
+language plpgsql set plan_cache_mode = force_custom_plan as $$
 declare
   v_gone integer[];
+  v_bills integer[];
 begin
   with gone as (
     delete from t_icitem_cost c
@@ -668,19 +669,26 @@ begin
   if v_gone is null then
     return;
   end if;
-  update t_ICItem i set FPjCost = coalesce((select k.FPrice from t_icitem_cost k where k.FItemID = i.FItemID
-                                            order by k.FYear desc, k.FPeriod desc limit 1), 0)
-  where i.FItemID = any(v_gone);
+  -- The month's bills of those products, found by the products' lines and
+  -- taken in the bills' order before their lines are written. Looked for
+  -- among every month's bills holding them, the planner could read the
+  -- whole lines table, with the products' rows held and their receipts
+  -- waiting.
+  v_bills := array(select distinct l.FInterID from ICStockBillEntry l
+                   join ICStockBill h on h.FInterID = l.FInterID
+                   where l.FItemID = any(v_gone) and l.FEntryID >= 0
+                     and h.FYear = p_year and h.FPeriod = p_period
+                     and coalesce(h.FDeleted, 0) = 0 and coalesce(h.FCostsKept, 0) = 0
+                     and h.FTranType in (99, 125, 27, 17, 31, 22, 24, 225, 25)
+                   order by 1);
+  perform 1 from ICStockBill where FInterID = any(v_bills) order by FInterID for no key update;
   update ICStockBillEntry e
   set FUnitCost = c.unit, FCost = round(coalesce(e.FQty, 0) * c.unit, 4),
       FPrice = case when c.kind in (31, 125, 25) then c.unit else e.FPrice end,
       FAmount = case when c.kind in (31, 125, 25) then round(coalesce(e.FQty, 0) * c.unit, 4) else e.FAmount end
   from (select l.ctid as tid, h.FTranType as kind, zq_SaleUnitCost(l.FItemID, h.FDate) as unit
-        from ICStockBill h join ICStockBillEntry l on l.FInterID = h.FInterID
-        where h.FYear = p_year and h.FPeriod = p_period
-          and coalesce(h.FDeleted, 0) = 0 and coalesce(h.FCostsKept, 0) = 0
-          and h.FTranType in (99, 125, 27, 17, 31, 22, 24, 225, 25)
-          and l.FEntryID >= 0 and l.FItemID = any(v_gone)) c
+        from ICStockBillEntry l join ICStockBill h on h.FInterID = l.FInterID
+        where l.FInterID = any(v_bills) and l.FEntryID >= 0 and l.FItemID = any(v_gone)) c
   where e.FItemID = any(v_gone) and e.ctid = c.tid;
   update ICStockBill h
   set FSumCost = case when h.FTranType = 99 then t.cost else h.FSumCost end,
@@ -688,10 +696,13 @@ begin
       FSumAmount = case when h.FTranType = 99 then h.FSumAmount else t.amount end
   from (select l.FInterID as id, sum(coalesce(l.FCost, 0)) as cost, sum(coalesce(l.FAmount, 0)) as amount
         from ICStockBillEntry l
-        where l.FEntryID >= 0 and l.FInterID in (select x.FInterID from ICStockBillEntry x where x.FItemID = any(v_gone))
+        where l.FEntryID >= 0 and l.FInterID = any(v_bills)
         group by l.FInterID) t
-  where h.FInterID = t.id and h.FTranType in (99, 31, 125, 25) and coalesce(h.FCostsKept, 0) = 0
-    and h.FYear = p_year and h.FPeriod = p_period and coalesce(h.FDeleted, 0) = 0;
+  where h.FInterID = t.id and h.FTranType in (99, 31, 125, 25);
+  -- The products' rows last, as every costing takes them (zq_SetAverageCosts).
+  update t_ICItem i set FPjCost = coalesce((select k.FPrice from t_icitem_cost k where k.FItemID = i.FItemID
+                                            order by k.FYear desc, k.FPeriod desc limit 1), 0)
+  where i.FItemID = any(v_gone);
 end $$)SQL"),
 
         // The costing after the commit of saved bills p_bills: their
