@@ -150,9 +150,10 @@ void recostMonth(const QString &connString, const std::function<void(int, int)> 
 {
     db::Connection cn(connString);
     cn.setCommandTimeout(RecostChunkSeconds);
-    // Chunks of about RecostChunkLines of the month's lines, each a second
-    // or so at a million sale lines: a receipt of their products waits for
-    // no more than one.
+    // Chunks of about RecostChunkLines of the month's lines, each under a
+    // second at 200 000 sale lines (0.4 s; chunks of 20 000 lines took
+    // twice as long a line); a save never waits for one (its costing takes
+    // its products' keys by a try).
     QStringList chunks;
     for (auto rs = cn.OpenRecordset(QStringLiteral("select c::text from zq_RecostingChunks(?) c"), {RecostChunkLines});
          !rs->Eof(); rs->MoveNext())
@@ -171,13 +172,22 @@ void recostMonth(const QString &connString, const std::function<void(int, int)> 
     db::retry([&] { cn.Execute(QStringLiteral("select zq_FinishRecosting()")); });
     if (progress) progress(++done, total);
     // What the saves made meanwhile left marked is costed before the
-    // window says done: their programs may be gone.
+    // window says done: their programs may be gone. Marks made after this
+    // are their own saves' (chasing them, it ran on as long as receipts
+    // came).
+    const QVariant until = cn.OpenRecordset(QStringLiteral("select clock_timestamp()::timestamp::text"))->value(0);
     QElapsedTimer waited;
     waited.start();
     for (;;) {
         int left = 0;
         db::retry([&] { left = cn.OpenRecordset(QStringLiteral("select zq_CostWaiting(200)"))->value(0).toInt(); });
         if (left == 0 || waited.elapsed() > RecostChunkSeconds * 1000) break;
+        const bool earlier = cn.OpenRecordset(QStringLiteral("select exists (select 1 from t_icitem_cost_wait "
+                                                             "where FTime <= ?::timestamp)"),
+                                              {until})
+                                 ->value(0)
+                                 .toBool();
+        if (!earlier) break;
         if (left < 0) QThread::msleep(300);
     }
     if (progress) progress(total, total);

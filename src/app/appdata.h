@@ -76,7 +76,7 @@ QStringList shiftNames(const QString &connString);
 // (zq_CostWaiting): the same figures as sp_CacuCost() whole, while saves go
 // on. `progress(done, total)` after every step.
 inline constexpr int RecostChunkSeconds = 30;
-inline constexpr int RecostChunkLines = 20000;
+inline constexpr int RecostChunkLines = 100000;
 void recostMonth(const QString &connString, const std::function<void(int done, int total)> &progress = {});
 // The products marked as waiting for their costing (t_icitem_cost_wait).
 int productsWaitingForCost(const QString &connString);

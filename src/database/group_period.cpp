@@ -669,6 +669,11 @@ begin
   if v_gone is null then
     return;
   end if;
+  -- First: the issues below are costed as the till costs a sale, which
+  -- reads it.
+  update t_ICItem i set FPjCost = coalesce((select k.FPrice from t_icitem_cost k where k.FItemID = i.FItemID
+                                            order by k.FYear desc, k.FPeriod desc limit 1), 0)
+  where i.FItemID = any(v_gone);
   -- The month's bills of those products, found by the products' lines and
   -- taken in the bills' order before their lines are written. Looked for
   -- among every month's bills holding them, the planner could read the
@@ -699,10 +704,6 @@ begin
         where l.FEntryID >= 0 and l.FInterID = any(v_bills)
         group by l.FInterID) t
   where h.FInterID = t.id and h.FTranType in (99, 31, 125, 25);
-  -- The products' rows last, as every costing takes them (zq_SetAverageCosts).
-  update t_ICItem i set FPjCost = coalesce((select k.FPrice from t_icitem_cost k where k.FItemID = i.FItemID
-                                            order by k.FYear desc, k.FPeriod desc limit 1), 0)
-  where i.FItemID = any(v_gone);
 end $$)SQL"),
 
         // The costing after the commit of saved bills p_bills: their
@@ -769,17 +770,16 @@ declare
   v_count bigint := 0;
 begin
   select c.p_year, c.p_period into v_year, v_period from zq_CostingPeriod() c;
-  for r in select p.item, coalesce(n.lines, 0) as lines
-           from (select b.FItemID as item from ICBal b where b.FYear = v_year and b.FPeriod = v_period
-                 union select e.FItemID from ICStockBill h join ICStockBillEntry e on e.FInterID = h.FInterID
-                 where h.FYear = v_year and h.FPeriod = v_period
-                 union select c.FItemID from t_icitem_cost c where c.FYear = v_year and c.FPeriod = v_period
-                 union select w.FItemID from t_icitem_cost_wait w) p
-           left join (select e.FItemID as item, count(*) as lines
-                      from ICStockBill h join ICStockBillEntry e on e.FInterID = h.FInterID
-                      where h.FYear = v_year and h.FPeriod = v_period
-                      group by e.FItemID) n on n.item = p.item
+  -- The month's lines read once, counted by product.
+  for r in select p.item, sum(p.lines) as lines
+           from (select e.FItemID as item, count(*) as lines
+                 from ICStockBill h join ICStockBillEntry e on e.FInterID = h.FInterID
+                 where h.FYear = v_year and h.FPeriod = v_period group by e.FItemID
+                 union all select b.FItemID, 0 from ICBal b where b.FYear = v_year and b.FPeriod = v_period
+                 union all select c.FItemID, 0 from t_icitem_cost c where c.FYear = v_year and c.FPeriod = v_period
+                 union all select w.FItemID, 0 from t_icitem_cost_wait w) p
            where p.item is not null
+           group by p.item
            order by p.item loop
     v_chunk := v_chunk || r.item;
     v_count := v_count + r.lines + 1;
