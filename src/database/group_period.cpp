@@ -801,9 +801,32 @@ create or replace function zq_FinishRecosting() returns void language plpgsql as
 declare
   v_year integer;
   v_period integer;
+  v_bills integer[];
 begin
+  -- Beside the saves' costings, as the chunks before it.
+  perform zq_LockCosting(null, true);
   select c.p_year, c.p_period into v_year, v_period from zq_CostingPeriod() c;
-  perform zq_SumBillCosts(v_year, v_period, null);
+  -- The bills whose totals differ, taken in the bills' order and then
+  -- summed by their keys: summed in one pass over the month, they were
+  -- taken in the order the sum came to them while the saves' costings
+  -- beside it take theirs in the bills' order.
+  v_bills := array(
+    select t.id
+    from (select e.FInterID as id, sum(coalesce(e.FCost, coalesce(e.FQty, 0) * coalesce(e.FUnitCost, 0))) as cost,
+                 sum(coalesce(e.FAmount, 0)) as amount
+          from ICStockBill b join ICStockBillEntry e on e.FInterID = b.FInterID
+          where b.FYear = v_year and b.FPeriod = v_period and b.FTranType in (99, 31, 125, 25)
+            and coalesce(b.FDeleted, 0) = 0 and coalesce(e.FEntryID, 0) >= 0
+          group by e.FInterID) t
+    join ICStockBill h on h.FInterID = t.id
+    where (h.FTranType = 99 and (h.FSumCost is distinct from t.cost
+                                 or h.FSumProfit is distinct from coalesce(h.FSumAmount, 0) - t.cost))
+       or (h.FTranType in (31, 125, 25) and h.FSumAmount is distinct from t.amount)
+    order by 1);
+  if cardinality(v_bills) > 0 then
+    perform 1 from ICStockBill where FInterID = any(v_bills) order by FInterID for no key update;
+    perform zq_SumBillCosts(v_year, v_period, v_bills);
+  end if;
   perform zq_SetAverageCosts(null);
 end $$)SQL"),
 
