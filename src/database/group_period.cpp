@@ -512,8 +512,8 @@ end $$)SQL"),
 
         // The same keys by a try each, in the products' order: the products
         // taken (p_max at most), those another costing holds left out. A key
-        // held is waited for 20 ms at most: a till's sale holds its
-        // products' keys shared for the moment to its commit
+        // held is waited for 20 ms at most, five keys a call: a till's sale
+        // holds its products' keys shared for the moment to its commit
         // (zq_SaleCostMarks), and a costing holds them for its whole run.
         QStringLiteral(R"SQL(
 create or replace function zq_TryLockCostedProducts(p_items integer[], p_max integer default null)
@@ -522,11 +522,13 @@ declare
   v_item integer;
   v_taken integer[] := '{}';
   v_wait text := current_setting('lock_timeout');
+  v_waits integer := 0;
 begin
   for v_item in select distinct i from unnest(p_items) i where i is not null order by 1 loop
     if pg_try_advisory_xact_lock(20861, v_item) then
       v_taken := v_taken || v_item;
-    else
+    elsif v_waits < 5 then
+      v_waits := v_waits + 1;
       begin
         perform set_config('lock_timeout', '20ms', true);
         perform pg_advisory_xact_lock(20861, v_item);
