@@ -1284,17 +1284,17 @@ int run()
     // for a moment.
     BusyClose stale, bareCosting;
     const bool staleOk = guardedPair([&] { return timeStaleClose(stale, bareCosting); });
-    for (const auto &[name, c] : {std::pair{"the close", &stale}, std::pair{"the bare costing and balances", &bareCosting}})
-        std::printf("  %s: %.0f ms, the month held exclusively %.0f ms, the slowest save meanwhile %.0f ms; "
-                    "%d saves (%d purchase receipts, %d lent pieces sold, %d sold out first), %d told the close held "
-                    "the month\n",
-                    name, c->closeMs, c->heldMs, c->slowestSaveMs, c->saved, c->receipts, c->lentSold, c->lentRefused,
-                    c->toldLater);
-    std::printf("January %d beside %d tills, closed / costed and carried bare: %.0f / %.0f ms, %.2fx (target: within 2x); the "
-                "slowest save during the close %.0f ms (target: within 3 s)\n",
-                kYear + 1, kTills, stale.closeMs, bareCosting.closeMs, stale.closeMs / bareCosting.closeMs,
-                stale.slowestSaveMs);
     if (staleOk) {
+        for (const auto &[name, c] : {std::pair{"the close", &stale}, std::pair{"the bare costing and balances", &bareCosting}})
+            std::printf("  %s: %.0f ms, the month held exclusively %.0f ms, the slowest save meanwhile %.0f ms; "
+                        "%d saves (%d purchase receipts, %d lent pieces sold, %d sold out first), %d told the close held "
+                        "the month\n",
+                        name, c->closeMs, c->heldMs, c->slowestSaveMs, c->saved, c->receipts, c->lentSold, c->lentRefused,
+                        c->toldLater);
+        std::printf("January %d beside %d tills, closed / costed and carried bare: %.0f / %.0f ms, %.2fx (target: within 2x); the "
+                    "slowest save during the close %.0f ms (target: within 3 s)\n",
+                    kYear + 1, kTills, stale.closeMs, bareCosting.closeMs, stale.closeMs / bareCosting.closeMs,
+                    stale.slowestSaveMs);
         zqbench::summarise(kStalePair, stale.closeMs / bareCosting.closeMs, "within 2x", 2.0);
         zqbench::summarise(kStaleSavePair, stale.slowestSaveMs / 3000.0, "within 1x", 1.0);
     } else {
