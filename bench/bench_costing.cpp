@@ -20,8 +20,9 @@
 // month's lock sampled: its exclusive hold against the 3 s a save waits for it. Before the closes: receipts of two
 // products one after another beside eight tills selling them against on the quiet month (medians, within 3x, none
 // over 5 s), the last of them blanked out and restored beside the tills (none over 5 s), receipts during a whole
-// re-costing of the big month as the 成本计算 window runs it (none over 2 s), each followed by how long until no mark
-// waits and the month costed whole changing nothing. Before anything is timed, a receipt and an
+// re-costing of the big month as the 成本计算 window runs it (none over 2 s; the re-costing within 1.3x of the month
+// costed whole as one statement just before), each followed by how long until no mark waits (after the re-costing
+// within 5 s) and the month costed whole changing nothing. Before anything is timed, a receipt and an
 // upload into the big month are checked to leave every cost figure as the
 // month costed whole makes it; after the runs the same is checked again,
 // and no save may have been told its costing failed.
@@ -671,7 +672,14 @@ bool timeBesideTills()
                        "within 1x", 1.0);
     same = asCostedWhole("the receipts, blank-outs and restores beside the tills") && same;
 
-    std::printf("\nreceipts during a whole re-costing of the month of %s sale lines:\n", size().bigText);
+    // The whole month costed as one statement first, on the same set: what
+    // the re-costing in chunks is held to.
+    QElapsedTimer oneStatement;
+    oneStatement.start();
+    g->bigCn->Execute(QStringLiteral("select sp_CacuCost()"));
+    const double wholeMs = oneStatement.nsecsElapsed() / 1e6;
+    std::printf("\nthe month of %s sale lines costed whole as one statement in %.0f ms\n", size().bigText, wholeMs);
+    std::printf("receipts during a whole re-costing of the month of %s sale lines:\n", size().bigText);
     QElapsedTimer recosting;
     recosting.start();
     std::atomic<bool> done{false};
@@ -691,8 +699,8 @@ bool timeBesideTills()
     }
     whole.join();
     printPresses("receipts while it ran", during);
-    std::printf("  the whole re-costing took %.0f ms; no mark waiting %.0f ms after it\n", recostMs,
-                untilNoMarkWaits());
+    const double settledMs = untilNoMarkWaits();
+    std::printf("  the whole re-costing took %.0f ms; no mark waiting %.0f ms after it\n", recostMs, settledMs);
     same = asCostedWhole("the receipts during the re-costing") && same;
 
     zqbench::summarise("receipts of two products beside eight tills selling them / on a quiet month, median",
@@ -703,6 +711,11 @@ bool timeBesideTills()
     zqbench::summarise(std::string("the slowest receipt during a whole re-costing of ") + size().bigText +
                            " sale lines / 2 s",
                        slowest(during) / 2000.0, "within 1x", 1.0);
+    zqbench::summarise(std::string("重新计算成本 of a month of ") + size().bigText +
+                           " sale lines beside receipts / the month costed whole as one statement",
+                       recostMs / std::max(1.0, wholeMs), "within 1.3x", 1.3);
+    zqbench::summarise("until no mark waits after 重新计算成本 and the receipts during it / 5 s", settledMs / 5000.0,
+                       "within 1x", 1.0);
     return same;
 }
 

@@ -261,27 +261,6 @@ QString shapeOf(Connection &cn)
         .toString();
 }
 
-void BM_ExchangeCopy(benchmark::State &state)
-{
-    for (auto _ : state) {
-        state.PauseTiming();
-        reset();
-        state.ResumeTiming();
-        copyThrough();
-    }
-    state.SetItemsProcessed(state.iterations() * kBills);
-}
-
-void BM_BareCopy(benchmark::State &state)
-{
-    for (auto _ : state) {
-        state.PauseTiming();
-        reset();
-        state.ResumeTiming();
-        copyBare();
-    }
-    state.SetItemsProcessed(state.iterations() * kBills);
-}
 
 // --- The head office's download of a chain's catalogue, over TCP and TLS.
 
@@ -600,13 +579,19 @@ void timedRuns(benchmark::State &state, int items)
 {
     for (auto _ : state) {
         state.PauseTiming();
-        Reset();
+        if (!zqbench::guarded(state, Reset)) {
+            state.ResumeTiming();
+            break;
+        }
         state.ResumeTiming();
-        Side();
+        // A copy refused (a statement's bound run out) fails this pair only.
+        if (!zqbench::guarded(state, Side)) break;
     }
     state.SetItemsProcessed(state.iterations() * items);
 }
 
+void BM_ExchangeCopy(benchmark::State &state) { timedRuns<reset, copyThrough>(state, kBills); }
+void BM_BareCopy(benchmark::State &state) { timedRuns<reset, copyBare>(state, kBills); }
 void BM_HeadOfficeDownload(benchmark::State &state) { timedRuns<resetStores, downloadThrough>(state, kProducts); }
 void BM_BareCatalogueCopy(benchmark::State &state) { timedRuns<resetStores, downloadBare>(state, kProducts); }
 void BM_OfflineUpload(benchmark::State &state) { timedRuns<resetUpload, uploadThrough>(state, kSales); }

@@ -1195,6 +1195,18 @@ bool timeBigMonthHold(double &prepared, double &alone, double &preparedCloseMs)
     return ok;
 }
 
+// One pair's runs: false when they failed or stopped on an error (told).
+template <class Pair>
+bool guardedPair(Pair pair)
+{
+    try {
+        return pair();
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return false;
+    }
+}
+
 // Every pair in the closing table as not run, and why.
 void notRun(const char *reason)
 {
@@ -1250,58 +1262,76 @@ int run()
 
     // The close beside tills at saturation: it waits only for the sales in
     // flight, and the tills for it.
+    // A pair that fails is listed so and the run goes on to the next: each
+    // one below starts from the year reopened or filled again.
+    bool failed = false;
     double beside = 0, alone = 0;
-    const bool tillsTold = timeCloseBesideTills(beside, alone);
-    std::printf("January closed beside %d busy tills / alone: %.0f / %.0f ms at the median, %.2fx (target: %s)\n",
-                kTills, beside, alone, beside / alone, kBesideTillsTarget);
-    zqbench::summarise(kBesideTillsPair, beside / alone, kBesideTillsTarget, zqbench::targetBound(kBesideTillsTarget));
-    if (!tillsTold) {
+    const bool tillsTold = guardedPair([&] { return timeCloseBesideTills(beside, alone); });
+    if (tillsTold) {
+        std::printf("January closed beside %d busy tills / alone: %.0f / %.0f ms at the median, %.2fx (target: %s)\n",
+                    kTills, beside, alone, beside / alone, kBesideTillsTarget);
+        zqbench::summarise(kBesideTillsPair, beside / alone, kBesideTillsTarget,
+                           zqbench::targetBound(kBesideTillsTarget));
+    } else {
         std::fprintf(stderr, "a till failed, or was not told the month is closed (see above)\n");
-        return 1;
+        zqbench::RatioReporter::summariseNotRun(kBesideTillsPair, kBesideTillsTarget,
+                                                "a till or the close failed (see above)");
+        failed = true;
     }
 
     // A month as busy tills leave it, closed beside them: within twice the
     // bare costing and balances of it beside them, and the month held exclusively only
     // for a moment.
     BusyClose stale, bareCosting;
-    const bool staleOk = timeStaleClose(stale, bareCosting);
-    for (const auto &[name, c] : {std::pair{"the close", &stale}, std::pair{"the bare costing and balances", &bareCosting}})
-        std::printf("  %s: %.0f ms, the month held exclusively %.0f ms, the slowest save meanwhile %.0f ms; "
-                    "%d saves (%d purchase receipts, %d lent pieces sold, %d sold out first), %d told the close held "
-                    "the month\n",
-                    name, c->closeMs, c->heldMs, c->slowestSaveMs, c->saved, c->receipts, c->lentSold, c->lentRefused,
-                    c->toldLater);
-    std::printf("January %d beside %d tills, closed / costed and carried bare: %.0f / %.0f ms, %.2fx (target: within 2x); the "
-                "slowest save during the close %.0f ms (target: within 3 s)\n",
-                kYear + 1, kTills, stale.closeMs, bareCosting.closeMs, stale.closeMs / bareCosting.closeMs,
-                stale.slowestSaveMs);
-    zqbench::summarise(kStalePair, stale.closeMs / bareCosting.closeMs, "within 2x", 2.0);
-    zqbench::summarise(kStaleSavePair, stale.slowestSaveMs / 3000.0, "within 1x", 1.0);
+    const bool staleOk = guardedPair([&] { return timeStaleClose(stale, bareCosting); });
+    if (staleOk) {
+        for (const auto &[name, c] : {std::pair{"the close", &stale}, std::pair{"the bare costing and balances", &bareCosting}})
+            std::printf("  %s: %.0f ms, the month held exclusively %.0f ms, the slowest save meanwhile %.0f ms; "
+                        "%d saves (%d purchase receipts, %d lent pieces sold, %d sold out first), %d told the close held "
+                        "the month\n",
+                        name, c->closeMs, c->heldMs, c->slowestSaveMs, c->saved, c->receipts, c->lentSold, c->lentRefused,
+                        c->toldLater);
+        std::printf("January %d beside %d tills, closed / costed and carried bare: %.0f / %.0f ms, %.2fx (target: within 2x); the "
+                    "slowest save during the close %.0f ms (target: within 3 s)\n",
+                    kYear + 1, kTills, stale.closeMs, bareCosting.closeMs, stale.closeMs / bareCosting.closeMs,
+                    stale.slowestSaveMs);
+        zqbench::summarise(kStalePair, stale.closeMs / bareCosting.closeMs, "within 2x", 2.0);
+        zqbench::summarise(kStaleSavePair, stale.slowestSaveMs / 3000.0, "within 1x", 1.0);
+    } else {
+        std::fprintf(stderr, "a till or the close beside the tills that filled the month failed (see above)\n");
+        zqbench::RatioReporter::summariseNotRun(kStalePair, "within 2x", "a till or the close failed (see above)");
+        zqbench::RatioReporter::summariseNotRun(kStaleSavePair, "within 1x", "a till or the close failed (see above)");
+        failed = true;
+    }
 
     double tillsAlone = 0, besideReceipt = 0;
     int removals = 0;
-    const bool receiptOk = timeReceiptRemoval(tillsAlone, besideReceipt, removals);
-    std::printf("\n%d tills in a month of %d sales alone / beside a receipt removed and restored %d times: "
-                "%.0f / %.0f sales/s, %.2fx (target: within 1.25x)\n",
-                kTills, kMonthSales, removals, tillsAlone, besideReceipt, tillsAlone / besideReceipt);
-    zqbench::summarise(kReceiptPair, tillsAlone / besideReceipt, "within 1.25x", 1.25);
+    const bool receiptOk = guardedPair([&] { return timeReceiptRemoval(tillsAlone, besideReceipt, removals); });
+    if (receiptOk) {
+        std::printf("\n%d tills in a month of %d sales alone / beside a receipt removed and restored %d times: "
+                    "%.0f / %.0f sales/s, %.2fx (target: within 1.25x)\n",
+                    kTills, kMonthSales, removals, tillsAlone, besideReceipt, tillsAlone / besideReceipt);
+        zqbench::summarise(kReceiptPair, tillsAlone / besideReceipt, "within 1.25x", 1.25);
+    } else {
+        std::fprintf(stderr, "a till or the back office failed beside the receipt removed (see above)\n");
+        zqbench::RatioReporter::summariseNotRun(kReceiptPair, "within 1.25x",
+                                                "a till or the back office failed (see above)");
+        failed = true;
+    }
     for (const char *table : kBillTables)
         g_server->cn->Execute(QStringLiteral("alter table %1 reset (autovacuum_enabled)").arg(QLatin1String(table)));
-    if (!staleOk || !receiptOk) {
-        std::fprintf(stderr, "a till or the back office failed (see above)\n");
-        return 1;
-    }
     double bigHold = 0, bigAlone = 0, bigCloseMs = 0;
-    if (!timeBigMonthHold(bigHold, bigAlone, bigCloseMs)) {
+    if (guardedPair([&] { return timeBigMonthHold(bigHold, bigAlone, bigCloseMs); })) {
+        zqbench::summarise(kBigHoldPair, bigHold / 3000.0, "within 1x", 1.0);
+        zqbench::summarise(kBigAlonePair, bigHold / bigAlone, "within 0.5x", 0.5);
+    } else {
         zqbench::RatioReporter::summariseNotRun(kBigHoldPair, "within 1x", "its close failed (see above)");
         zqbench::RatioReporter::summariseNotRun(kBigAlonePair, "within 0.5x", "its close failed (see above)");
-        return 1;
+        failed = true;
     }
-    zqbench::summarise(kBigHoldPair, bigHold / 3000.0, "within 1x", 1.0);
-    zqbench::summarise(kBigAlonePair, bigHold / bigAlone, "within 0.5x", 0.5);
     explainClose();
     g_server = nullptr;
-    return 0;
+    return failed ? 1 : 0;
 }
 
 }  // namespace

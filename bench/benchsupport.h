@@ -344,23 +344,59 @@ int run(int argc, char **argv, Setup *&current, Agree agree, Ratios ratios)
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     Setup setup;
     current = &setup;
-    const bool agreed = agree(setup);
+    // An error thrown by a check or a run (a save refused, a statement's
+    // bound run out) fails the run in its pairs: each one not timed is
+    // listed with the error, never an abort before the table.
+    RatioReporter reporter;
+    bool agreed = false, threw = false;
+    try {
+        agreed = agree(setup);
+        if (!agreed) reporter.notRun = "its results differ from the bare side's (see above)";
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "the checks before the runs stopped on an error: %s\n", e.what());
+        reporter.notRun = std::string("its checks stopped on an error: ") + e.what();
+        threw = true;
+    }
     if (agreed && holdIfAsked()) {
         current = nullptr;
         return 0;
     }
-    RatioReporter reporter;
     if (agreed) {
-        benchmark::RunSpecifiedBenchmarks(&reporter);
+        try {
+            benchmark::RunSpecifiedBenchmarks(&reporter);
+        } catch (const std::exception &e) {
+            std::fprintf(stderr, "a run stopped on an error: %s\n", e.what());
+            reporter.notRun = std::string("a run stopped on an error: ") + e.what();
+            threw = true;
+        }
         std::printf("\n");
-    } else {
-        // Nothing was timed: every pair is listed as not run.
-        reporter.notRun = "its results differ from the bare side's (see above)";
     }
-    ratios(reporter);
+    try {
+        ratios(reporter);
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "the pairs' runs after the table stopped on an error: %s\n", e.what());
+        RatioReporter::summariseNotRun("(the pairs after the table)", nullptr, (std::string("stopped on an error: ") + e.what()).c_str());
+        threw = true;
+    }
     current = nullptr;
     benchmark::Shutdown();
-    return agreed ? 0 : 1;
+    return agreed && !threw ? 0 : 1;
+}
+
+// Runs one side of a pair, an error thrown by it failing the benchmark run
+// (SkipWithError, shown in the table and its pair listed as not run)
+// instead of ending the program; false when it threw.
+template <class Side>
+bool guarded(benchmark::State &state, Side side)
+{
+    try {
+        side();
+        return true;
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        state.SkipWithError(e.what());
+        return false;
+    }
 }
 
 // When the month lock (10130, 0) is held exclusively (the month close

@@ -9,6 +9,9 @@
 #include "db/recordset.h"
 #include "vb/vb.h"
 
+#include <QElapsedTimer>
+#include <QThread>
+
 namespace zq::app::data {
 
 namespace {
@@ -147,25 +150,46 @@ void recostMonth(const QString &connString, const std::function<void(int, int)> 
 {
     db::Connection cn(connString);
     cn.setCommandTimeout(RecostChunkSeconds);
-    QList<int> items;
-    for (auto rs = cn.OpenRecordset(QStringLiteral("select unnest(zq_RecostingProducts())")); !rs->Eof(); rs->MoveNext())
-        items << rs->value(0).toInt();
-    // A chunk a receipt of its products waits for at most: about a second
-    // at a million sale lines.
-    constexpr int chunk = 200;
-    const int total = int((items.size() + chunk - 1) / chunk) + 1;
+    // Chunks of about RecostChunkLines of the month's lines, each under a
+    // second at 200 000 sale lines (0.4 s; chunks of 20 000 lines took
+    // twice as long a line); a save never waits for one (its costing takes
+    // its products' keys by a try).
+    QStringList chunks;
+    for (auto rs = cn.OpenRecordset(QStringLiteral("select c::text from zq_RecostingChunks(?) c"), {RecostChunkLines});
+         !rs->Eof(); rs->MoveNext())
+        chunks << rs->value(0).toString();
+    const int total = int(chunks.size()) + 2;
     int done = 0;
     if (progress) progress(done, total);
-    for (qsizetype from = 0; from < items.size(); from += chunk) {
-        QStringList ids;
-        for (qsizetype i = from; i < std::min(items.size(), from + chunk); ++i) ids << QString::number(items[i]);
-        db::retry([&] {
-            cn.Execute(QStringLiteral("select sp_CacuCost(?::integer[])"),
-                       {QLatin1Char('{') + ids.join(QLatin1Char(',')) + QLatin1Char('}')});
-        });
+    for (const QString &chunk : std::as_const(chunks)) {
+        // Its products' lines and prices only: every bill's totals and
+        // average cost are written once, at the end. Summed chunk by chunk,
+        // a sale of four products was summed four times and the re-costing
+        // took nearly double the month costed as one statement.
+        db::retry([&] { cn.Execute(QStringLiteral("select sp_CacuCost(?::integer[], true)"), {chunk}); });
         if (progress) progress(++done, total);
     }
     db::retry([&] { cn.Execute(QStringLiteral("select zq_FinishRecosting()")); });
+    if (progress) progress(++done, total);
+    // What the saves made meanwhile left marked is costed before the
+    // window says done: their programs may be gone. Marks made after this
+    // are their own saves' (chasing them, it ran on as long as receipts
+    // came).
+    const QVariant until = cn.OpenRecordset(QStringLiteral("select clock_timestamp()::timestamp::text"))->value(0);
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        int left = 0;
+        db::retry([&] { left = cn.OpenRecordset(QStringLiteral("select zq_CostWaiting(200)"))->value(0).toInt(); });
+        if (left == 0 || waited.elapsed() > RecostChunkSeconds * 1000) break;
+        const bool earlier = cn.OpenRecordset(QStringLiteral("select exists (select 1 from t_icitem_cost_wait "
+                                                             "where FTime <= ?::timestamp)"),
+                                              {until})
+                                 ->value(0)
+                                 .toBool();
+        if (!earlier) break;
+        if (left < 0) QThread::msleep(300);
+    }
     if (progress) progress(total, total);
 }
 

@@ -70,11 +70,13 @@ std::optional<Organization> organizationByNumber(const QString &connString, cons
 QStringList shiftNames(const QString &connString);
 
 // The open month's whole re-costing, a chunk of its products at a time,
-// each chunk its own transaction within RecostChunkSeconds (zq_RecostingProducts,
-// sp_CacuCost of the chunk, zq_FinishRecosting): the same figures as
-// sp_CacuCost() whole, while saves go on. `progress(done, total)` after
-// every step.
+// each chunk its own transaction within RecostChunkSeconds
+// (zq_RecostingChunks of RecostChunkLines lines, sp_CacuCost of the chunk,
+// zq_FinishRecosting), then the marks the saves meanwhile left
+// (zq_CostWaiting): the same figures as sp_CacuCost() whole, while saves go
+// on. `progress(done, total)` after every step.
 inline constexpr int RecostChunkSeconds = 30;
+inline constexpr int RecostChunkLines = 100000;
 void recostMonth(const QString &connString, const std::function<void(int done, int total)> &progress = {});
 // The products marked as waiting for their costing (t_icitem_cost_wait).
 int productsWaitingForCost(const QString &connString);

@@ -108,11 +108,10 @@ bool OtherBill::SaveData(db::Connection *Cn, int TranType, const QDate &BillDate
         } else {
             costOtherSave(c, interId);
         }
-        interId = drawBillId(c, interId, TranType, BillDate, billNo);
         // An other receipt moves its products' average and an issue is
         // costed at it: the next costing covers them. Under the bill's own
         // id, which the costing after the commit names.
-        markCostWaiting(c, {interId});
+        interId = drawBillId(c, interId, TranType, BillDate, billNo, {}, true);
     };
     if (Cn) {
         // The caller commits and costs (a stock take's gains and losses).

@@ -450,17 +450,16 @@ int PosData::SaveData(int StockID, const QDate &BillDate, db::RecordsetPtr &Bill
             if (fresh && VipID > 0)
                 sql += QStringLiteral(", ") + memberSaleParts(memberSale(0, QString()), AmountBogusToVip, values);
             // Under average costing a line taken at a unit cost the month's
-            // price no longer has, or of a product whose receipt waits for
-            // its costing, is marked for the server's costing worker: it then stands
-            // at the price as the whole month costed again gives it.
+            // price no longer has, of a product whose receipt waits for its
+            // costing, or of one a costing is at (zq_SaleCostMarks) is
+            // marked for the server's costing worker: it then stands at the price as
+            // the whole month costed again gives it.
             if (!sold.isEmpty()) {
                 sql += QStringLiteral(
                            ", m as (insert into t_icitem_cost_wait (FItemID, FInterID, FMoves) "
-                           "select distinct s.FItemID, d.id, 0 from d, (%1) s "
-                           "where s.FItemID is not null and zq_CostStyle() = 2 "
-                           "and (exists (select 1 from t_icitem_cost_wait w where w.FItemID = s.FItemID and w.FMoves <> 0) "
-                           "or exists (select 1 from t_icitem_cost c where c.FYear = ? and c.FPeriod = ? "
-                           "and c.FItemID = s.FItemID and c.FPrice is distinct from s.FUnitCost)) "
+                           "select x.item, d.id, 0 from d, "
+                           "(select array_agg(s.FItemID) as items, array_agg(s.FUnitCost) as costs from (%1) s) a, "
+                           "zq_SaleCostMarks(a.items, a.costs, ?, ?) x(item) "
                            "returning 1)")
                            .arg(sold.join(QStringLiteral(" union all ")));
                 values << BillDate.year() << BillDate.month();

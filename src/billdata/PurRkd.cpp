@@ -133,8 +133,7 @@ bool PurRkd::SaveData(int TranType, const QDate &BillDate, QString &BillNo, int 
         costPurchaseSave(c, interId, TranType == kind::Purchase, TranType == kind::Purchase);
 
         // 7. A new bill's id and number, last; its products marked under it.
-        interId = drawBillId(c, interId, TranType, BillDate, billNo);
-        markCostWaiting(c, {interId});
+        interId = drawBillId(c, interId, TranType, BillDate, billNo, {}, true);
     });
     OldInterID = interId;
     BillNo = billNo;

@@ -279,9 +279,11 @@ int takeBillId(db::Connection &cn, int oldId, int kind, const QDate &date, QStri
         .toInt();
 }
 
-int drawBillId(db::Connection &cn, int interId, int kind, const QDate &date, QString &billNo, const QString &prefix)
+int drawBillId(db::Connection &cn, int interId, int kind, const QDate &date, QString &billNo, const QString &prefix,
+               bool markCosts)
 {
     if (interId <= ProvisionalIdTop - ProvisionalIdRange) {
+        if (markCosts) markCostWaiting(cn, {interId});
         cn.markSave(kind, interId, billNo);
         return interId;
     }
@@ -294,9 +296,15 @@ int drawBillId(db::Connection &cn, int interId, int kind, const QDate &date, QSt
                        "h as (update ICStockBill b set FInterID = n.id, FBillNo = n.no from n where b.FInterID = ? "
                        "returning 1), "
                        "e as (update ICStockBillEntry l set FInterID = n.id from n where l.FInterID = ? returning 1), "
-                       "r as (update ICStockBillEntry_1 d set FInterID = n.id from n where d.FInterID = ? returning 1) "
+                       "r as (update ICStockBillEntry_1 d set FInterID = n.id from n where d.FInterID = ? returning 1), "
+                       // Its products marked under the new id in the same
+                       // statement: a statement of its own after this one
+                       // held the counter row a round trip longer.
+                       "m as (insert into t_icitem_cost_wait (FItemID, FInterID, FMoves) "
+                       "select w.FItemID, n.id, w.FMoves from n cross join lateral zq_CostWaitMarks(array[?::integer]) w "
+                       "where ?::boolean and zq_CostStyle() = 2 returning 1) "
                        "select id, no from n"),
-        {counter::StockBill, head, billSeqKey(kind, letters), date, interId, interId, interId});
+        {counter::StockBill, head, billSeqKey(kind, letters), date, interId, interId, interId, interId, markCosts});
     billNo = rs->Fields(1).toString();
     const int id = rs->Fields(0).toInt();
     // Drawn last in the save's transaction: what its commit settles by.

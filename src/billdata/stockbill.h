@@ -139,9 +139,11 @@ int takeBillId(db::Connection &cn, int oldId, int kind, const QDate &date, QStri
 // header, lines and colour-size rows written under the provisional id
 // `interId` (above every real id, so that the cost chain sees the bill as
 // the newest, which it becomes) and returns the new id; a bill saved over
-// (an id below the provisional range) keeps its id and number.
+// (an id below the provisional range) keeps its id and number. With
+// `markCosts` the bill's products are marked for their costing under its
+// id (markCostWaiting) in that same statement.
 int drawBillId(db::Connection &cn, int interId, int kind, const QDate &date, QString &billNo,
-               const QString &prefix = {});
+               const QString &prefix = {}, bool markCosts = false);
 
 // The colour and size rows (detailFields()) a save takes: those not
 // deleted that belong to one of `lines` (FItemID and FRowKey first), so a

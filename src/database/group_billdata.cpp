@@ -463,33 +463,56 @@ $$)SQL"),
         // Under the average cost styles, once purchase receipt p_bill went or
         // came back: each of its products' purchase price is that of the last
         // receipt in force, else its line's price before the bill (0 for a
-        // product that had none), so no removed receipt's price stays. The
-        // last receipt is found by walking the receipts from the newest, each
-        // one's lines by its key, the product tested on them (+ 0): through
-        // the product's own lines, which statistics taken before a busy day
-        // count as few, it read every sale of the product (0.7 s for one the
-        // tills sell all day, 2 s beside them), so a blank-out grew with the
-        // month's sales. Under last-purchase-price costing the chain sets the
-        // price.
+        // product that had none), so no removed receipt's price stays. Under
+        // last-purchase-price costing the chain sets the price. The last
+        // receipt is looked for among the product's own newest lines first
+        // (ix_ICStockBillEntry_item, by product and bill): a new style has a
+        // line or two, and walking the set's receipts for it read every
+        // receipt ever saved (13-18 s for 50 new styles at 50 000 receipts).
+        // A product with more lines than that window (one the tills sell all
+        // day: reading all its sales took seconds) goes on through the
+        // receipts older than the window, newest first, each probed for the
+        // product by that index.
         QStringLiteral(R"SQL(
 create or replace function zq_SettlePurchasePrices(p_bill integer) returns void language plpgsql as $$
+declare
+  r record;
+  v_seen integer;
+  v_oldest integer;
+  v_price numeric;
+  v_items integer[] := '{}';
+  v_prices numeric[] := '{}';
 begin
   if zq_CostStyle() = 1 or not exists (select 1 from ICStockBill h where h.FInterID = p_bill and h.FTranType = 112) then
     return;
   end if;
+  for r in select distinct on (e.FItemID) e.FItemID as item, coalesce(e.FHisPrice, 0) as his
+           from ICStockBillEntry e where e.FInterID = p_bill and e.FEntryID >= 0 and e.FItemID is not null
+           order by e.FItemID, e.FEntryID loop
+    select count(*), min(l.FInterID),
+           (array_agg(l.FPrice order by l.FInterID desc, l.FEntryID desc) filter (where h.FInterID is not null))[1]
+      into v_seen, v_oldest, v_price
+    from (select p.FInterID, p.FEntryID, p.FPrice from ICStockBillEntry p
+          where p.FItemID = r.item and p.FEntryID >= 0
+          order by p.FInterID desc limit 200) l
+    left join ICStockBill h on h.FInterID = l.FInterID and h.FTranType = 112 and coalesce(h.FDeleted, 0) = 0;
+    if v_price is null and v_seen >= 200 then
+      select (select p.FPrice from ICStockBillEntry p
+              where p.FItemID = r.item and p.FInterID = h.FInterID and p.FEntryID >= 0
+              order by p.FEntryID desc limit 1)
+        into v_price
+      from ICStockBill h
+      where h.FTranType = 112 and coalesce(h.FDeleted, 0) = 0 and h.FInterID <= v_oldest
+        and exists (select 1 from ICStockBillEntry p
+                    where p.FItemID = r.item and p.FInterID = h.FInterID and p.FEntryID >= 0)
+      order by h.FInterID desc limit 1;
+    end if;
+    v_items := v_items || r.item;
+    v_prices := v_prices || coalesce(v_price, r.his);
+  end loop;
   update t_ICItem i set FPurPrice = x.price
-  from (select b.FItemID,
-               coalesce((select l.FPrice from ICStockBill h
-                         cross join lateral (select p.FPrice from ICStockBillEntry p
-                                             where p.FInterID = h.FInterID and p.FEntryID >= 0
-                                               and p.FItemID + 0 = b.FItemID
-                                             order by p.FEntryID desc limit 1) l
-                         where h.FTranType = 112 and coalesce(h.FDeleted, 0) = 0
-                         order by h.FInterID desc limit 1), b.his) as price
-        from (select distinct on (e.FItemID) e.FItemID, coalesce(e.FHisPrice, 0) as his
-              from ICStockBillEntry e where e.FInterID = p_bill and e.FEntryID >= 0 and e.FItemID is not null
-              order by e.FItemID, e.FEntryID) b) x
-  where i.FItemID = x.FItemID and x.price is not null and i.FPurPrice is distinct from x.price;
+  from unnest(v_items, v_prices) x(item, price)
+  where i.FItemID = x.item and x.price is not null and i.FPurPrice is distinct from x.price;
 end $$)SQL"),
 
         // Under last-purchase-price costing, after purchase bill p_InterID

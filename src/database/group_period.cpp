@@ -240,20 +240,37 @@ create or replace function zq_SetAverageCosts(p_items integer[]) returns void la
   where i.FItemID = c.FItemID and i.FPjCost is distinct from c.FPrice
 $$)SQL"),
 
-        // Notes the products of bills p_bills as waiting for their costing
-        // (average costing only), inside the saving transaction, with the
-        // bill that marked them and whether its lines of the product enter
-        // the average (zq_CostMonthPrices: a bill of no known kind counts).
-        // A bill saved over is marked before its lines go, as it was.
+        // The marks of bills p_bills: each product of their lines, the bill,
+        // and whether its lines of the product enter the average
+        // (zq_CostMonthPrices: a bill of no known kind counts). Stable, so
+        // a save's last statement marks its bill in the snapshot that still
+        // holds its lines under their provisional id (drawBillId).
         QStringLiteral(R"SQL(
-create or replace function zq_MarkCostWaiting(p_bills integer[]) returns void language sql as $$
-  insert into t_icitem_cost_wait (FItemID, FInterID, FMoves)
+create or replace function zq_CostWaitMarks(p_bills integer[])
+returns table (FItemID integer, FInterID integer, FMoves smallint) language sql stable as $$
   select e.FItemID, e.FInterID,
-         max(case when h.FTranType is null or h.FTranType in (112, 114, 115, 12, 14, 15) then 1 else 0 end)
-  from ICStockBillEntry e left join ICStockBill h on h.FInterID = e.FInterID
-  where e.FInterID = any(p_bills) and e.FItemID is not null and zq_CostStyle() = 2
+         max(case when h.FTranType is null or h.FTranType in (112, 114, 115, 12, 14, 15) then 1 else 0 end)::smallint
+  from unnest(p_bills) b(id)
+  join ICStockBillEntry e on e.FInterID = b.id
+  left join ICStockBill h on h.FInterID = e.FInterID
+  where e.FItemID is not null
   group by e.FItemID, e.FInterID
 $$)SQL"),
+
+        // Notes the products of bills p_bills as waiting for their costing
+        // (average costing only), inside the saving transaction. A bill
+        // saved over is marked before its lines go, as it was. One insert,
+        // the bills' lines found by their keys, the style asked once: the
+        // table has no key and no reference, so a mark never waits for a
+        // costing.
+        QStringLiteral(R"SQL(
+create or replace function zq_MarkCostWaiting(p_bills integer[]) returns void language plpgsql as $$
+begin
+  if cardinality(p_bills) > 0 and zq_CostStyle() = 2 then
+    insert into t_icitem_cost_wait (FItemID, FInterID, FMoves)
+    select m.FItemID, m.FInterID, m.FMoves from zq_CostWaitMarks(p_bills) m;
+  end if;
+end $$)SQL"),
 
         // The open month a costing works on, refused when the settings
         // name no month or the last purchase price stands for the cost.
@@ -312,12 +329,15 @@ end $$)SQL"),
         // With p_items only those products and the bills holding them. With
         // p_touched_only the bills' totals and the products' average cost
         // only where this run changed a line or a price: for a month costed
-        // whole a moment before in the same transaction. The products marked
+        // whole a moment before in the same transaction. p_with_bills: bills
+        // the caller writes in the same transaction (zq_CostProductsOfBills),
+        // taken with this run's in its one ordered pass. The products marked
         // waiting that the run covers are settled by it: the marks seen after
         // the lock, before the month is priced, so a mark committed later
         // stays for its own save's costing.
         QString::fromUtf8(R"SQL(
-create or replace function sp_CacuCost(p_items integer[] default null, p_touched_only boolean default false)
+create or replace function sp_CacuCost(p_items integer[] default null, p_touched_only boolean default false,
+                                       p_with_bills integer[] default null)
 returns void language plpgsql set plan_cache_mode = force_custom_plan as $$
 declare
   v_year integer;
@@ -326,6 +346,11 @@ declare
   v_bills integer[];
   v_waiting tid[];
   v_scope integer[];
+  v_bill integer[];
+  v_entry integer[];
+  v_item integer[];
+  v_kind integer[];
+  v_price numeric[];
 begin
   -- Costings of given products share the costing lock, so that the stores'
   -- uploads and the clerks' receipts are costed side by side; the month's
@@ -367,33 +392,59 @@ begin
     returning e.FInterID)
     select array_agg(distinct FInterID) into v_bills from costed;
   else
-    -- The products' lines through their index, each one's bill by its key:
-    -- joined to the month's bills as above, the planner went through every
-    -- bill of the month looking for the products' lines (a second for a
-    -- store's upload at 200 000 lines).
-    with costed as (
-    update ICStockBillEntry e
-    set FUnitCost = s.price,
-        FCost = round(coalesce(e.FQty, 0) * s.price, 4),
-        FPrice = case when s.kind in (31, 125, 25) then s.price else e.FPrice end,
-        FAmount = case when s.kind in (31, 125, 25) then round(coalesce(e.FQty, 0) * s.price, 4) else e.FAmount end
+    -- The lines that change, found first: the products' lines through
+    -- their index, each one's bill by its key (joined to the month's
+    -- bills, the planner went through every bill of the month looking for
+    -- the products' lines: a second for a store's upload at 200 000 lines).
+    select array_agg(s.FInterID), array_agg(s.FEntryID), array_agg(s.FItemID), array_agg(s.kind), array_agg(s.price)
+      into v_bill, v_entry, v_item, v_kind, v_price
     from (select distinct x.FInterID, x.FEntryID, x.FItemID, h.FTranType as kind, c.FPrice as price
-          from (select l.FInterID, l.FEntryID, l.FItemID from ICStockBillEntry l
+          from (select l.FInterID, l.FEntryID, l.FItemID, l.FQty, l.FUnitCost, l.FCost, l.FPrice, l.FAmount
+                from ICStockBillEntry l
                 where l.FItemID = any(p_items) and coalesce(l.FEntryID, 0) >= 0 offset 0) x
           cross join lateral (select b.FTranType from ICStockBill b
                               where b.FInterID = x.FInterID and b.FYear = v_year and b.FPeriod = v_period
                                 and coalesce(b.FDeleted, 0) = 0 and coalesce(b.FCostsKept, 0) = 0
                                 and b.FTranType in (99, 125, 27, 17, 31, 22, 24, 225, 25)
                               offset 0) h
-          join t_icitem_cost c on c.FYear = v_year and c.FPeriod = v_period and c.FItemID = x.FItemID) s
-    where e.FItemID = any(p_items) and e.FInterID = s.FInterID and e.FEntryID is not distinct from s.FEntryID
-      and e.FItemID = s.FItemID
-      and (e.FUnitCost is distinct from s.price or e.FCost is distinct from round(coalesce(e.FQty, 0) * s.price, 4)
-           or (s.kind in (31, 125, 25)
-               and (e.FPrice is distinct from s.price
-                    or e.FAmount is distinct from round(coalesce(e.FQty, 0) * s.price, 4))))
-    returning e.FInterID)
-    select array_agg(distinct FInterID) into v_bills from costed;
+          join t_icitem_cost c on c.FYear = v_year and c.FPeriod = v_period and c.FItemID = x.FItemID
+          where x.FUnitCost is distinct from c.FPrice or x.FCost is distinct from round(coalesce(x.FQty, 0) * c.FPrice, 4)
+             or (h.FTranType in (31, 125, 25)
+                 and (x.FPrice is distinct from c.FPrice
+                      or x.FAmount is distinct from round(coalesce(x.FQty, 0) * c.FPrice, 4)))) s;
+    -- The bills this costing writes (those of the lines it changes, those
+    -- it sums again, those its caller writes too), taken in one pass in the
+    -- bills' order before any line is written; the line trigger then finds
+    -- them held. Taken in two or three passes (the trigger's, the totals',
+    -- a caller's), two costings of different products that shared bills
+    -- each held one the other's next pass wanted.
+    if p_touched_only then
+      v_scope := array(select distinct unnest(v_bill));
+    else
+      select coalesce(array_agg(distinct x.FInterID), '{}') into v_scope
+      from ICStockBillEntry x where x.FItemID = any(p_items);
+    end if;
+    perform 1 from ICStockBill
+    where FInterID in (select unnest(v_scope) union select unnest(p_with_bills))
+      and FYear = v_year and FPeriod = v_period
+    order by FInterID for no key update;
+    if v_bill is not null then
+      with costed as (
+      update ICStockBillEntry e
+      set FUnitCost = s.price,
+          FCost = round(coalesce(e.FQty, 0) * s.price, 4),
+          FPrice = case when s.kind in (31, 125, 25) then s.price else e.FPrice end,
+          FAmount = case when s.kind in (31, 125, 25) then round(coalesce(e.FQty, 0) * s.price, 4) else e.FAmount end
+      from unnest(v_bill, v_entry, v_item, v_kind, v_price) s(FInterID, FEntryID, FItemID, kind, price)
+      where e.FItemID = any(p_items) and e.FInterID = s.FInterID and e.FEntryID is not distinct from s.FEntryID
+        and e.FItemID = s.FItemID
+        and (e.FUnitCost is distinct from s.price or e.FCost is distinct from round(coalesce(e.FQty, 0) * s.price, 4)
+             or (s.kind in (31, 125, 25)
+                 and (e.FPrice is distinct from s.price
+                      or e.FAmount is distinct from round(coalesce(e.FQty, 0) * s.price, 4))))
+      returning e.FInterID)
+      select array_agg(distinct FInterID) into v_bills from costed;
+    end if;
   end if;
 
   -- The bills whose totals are summed again, by their keys (null: the
@@ -401,17 +452,6 @@ begin
   -- them all for a receipt's few.
   if p_touched_only then
     v_scope := coalesce(v_bills, '{}');
-  elsif p_items is not null then
-    select coalesce(array_agg(distinct x.FInterID), '{}') into v_scope
-    from ICStockBillEntry x where x.FItemID = any(p_items);
-  end if;
-  -- A bill holding lines of products two costings cost side by side gets
-  -- its totals from the second after the first committed: its row taken
-  -- in the bills' order (as the line trigger takes them) before it is
-  -- summed.
-  if p_items is not null then
-    perform 1 from ICStockBill where FInterID = any(v_scope) and FYear = v_year and FPeriod = v_period
-    order by FInterID for no key update;
   end if;
 
   perform zq_SumBillCosts(v_year, v_period, v_scope);
@@ -437,20 +477,68 @@ begin
   end loop;
 end $$)SQL"),
 
+        // The products of a counter sale (p_items, each line's unit cost in
+        // p_costs) to be marked for the costing: under average costing those
+        // whose month's price is not the line's, whose receipt waits for its
+        // costing, or whose key a costing holds. Called in the sale's
+        // writing statement; each look is a statement of its own, so it
+        // sees what committed after that statement began. Each product's
+        // key is taken shared by a try, to the sale's commit: a costing
+        // taking it after reads the sale, and one that holds it (its
+        // snapshot maybe taken before the sale commits) leaves the sale
+        // marked. Checked only in the sale's own snapshot, a sale begun
+        // before a receipt of its product committed and committed after
+        // that receipt's costing read the lines kept the old unit cost,
+        // unmarked. A till never waits here.
+        QStringLiteral(R"SQL(
+create or replace function zq_SaleCostMarks(p_items integer[], p_costs numeric[], p_year integer, p_period integer)
+returns setof integer language plpgsql as $$
+declare
+  v_item integer;
+begin
+  if zq_CostStyle() <> 2 then
+    return;
+  end if;
+  for v_item in select distinct i from unnest(p_items) i where i is not null order by 1 loop
+    if not pg_try_advisory_xact_lock_shared(20861, v_item)
+       or exists (select 1 from t_icitem_cost_wait w where w.FItemID = v_item and w.FMoves <> 0)
+       or exists (select 1 from t_icitem_cost c join unnest(p_items, p_costs) s(item, cost) on s.item = c.FItemID
+                  where c.FYear = p_year and c.FPeriod = p_period and c.FItemID = v_item
+                    and c.FPrice is distinct from s.cost) then
+      return next v_item;
+    end if;
+  end loop;
+end $$)SQL"),
+
         // The same keys by a try each, in the products' order: the products
-        // taken (p_max at most), those another costing holds left out.
+        // taken (p_max at most), those another costing holds left out. A key
+        // held is waited for 20 ms at most, five keys a call: a till's sale
+        // holds its products' keys shared for the moment to its commit
+        // (zq_SaleCostMarks), and a costing holds them for its whole run.
         QStringLiteral(R"SQL(
 create or replace function zq_TryLockCostedProducts(p_items integer[], p_max integer default null)
 returns integer[] language plpgsql as $$
 declare
   v_item integer;
   v_taken integer[] := '{}';
+  v_wait text := current_setting('lock_timeout');
+  v_waits integer := 0;
 begin
   for v_item in select distinct i from unnest(p_items) i where i is not null order by 1 loop
     if pg_try_advisory_xact_lock(20861, v_item) then
       v_taken := v_taken || v_item;
-      exit when cardinality(v_taken) >= p_max;
+    elsif v_waits < 5 then
+      v_waits := v_waits + 1;
+      begin
+        perform set_config('lock_timeout', '20ms', true);
+        perform pg_advisory_xact_lock(20861, v_item);
+        v_taken := v_taken || v_item;
+      exception when lock_not_available then
+        null;
+      end;
+      perform set_config('lock_timeout', v_wait, true);
     end if;
+    exit when cardinality(v_taken) >= p_max;
   end loop;
   return v_taken;
 end $$)SQL"),
@@ -482,6 +570,7 @@ declare
   v_marks tid[];
   v_bills integer[];
   v_lined integer[];
+  v_deferred boolean := false;
 begin
   select c.p_year, c.p_period into v_year, v_period from zq_CostingPeriod() c;
   -- The bills' lines are found by the bills, the product tested on them
@@ -506,10 +595,29 @@ begin
        or p.item <> all(v_lined));
   v_fast := array(select unnest(p_items) except select unnest(v_slow) order by 1);
 
+  -- The products whose average moved first, with these bills taken in the
+  -- same ordered pass as the bills that costing writes (sp_CacuCost's
+  -- p_with_bills): the bills locked here first and that costing's after,
+  -- two costings sharing bills waited for each other in a circle.
+  if cardinality(v_slow) > 0 then
+    -- A press leaves the products of many lines (those the tills sell all
+    -- day) to the worker: every one of their lines is written again when
+    -- their average moves, and the receipts of a busy afternoon grew with
+    -- them, seconds each.
+    if p_defer_over is not null
+       and (select count(*) from (select 1 from ICStockBillEntry e where e.FItemID = any(v_slow)
+                                  limit p_defer_over + 1) x) > p_defer_over then
+      v_deferred := true;
+    else
+      perform sp_CacuCost(v_slow, true, case when cardinality(v_fast) > 0 then p_bills end);
+      perform zq_DropOrphanPrices(v_year, v_period, v_slow);
+    end if;
+  end if;
   if cardinality(v_fast) > 0 then
     select array_agg(w.ctid) into v_marks from t_icitem_cost_wait w
     where w.FItemID = any(v_fast) and w.FInterID = any(p_bills);
-    perform 1 from ICStockBill where FInterID = any(p_bills) order by FInterID for no key update;
+    perform 1 from ICStockBill where FInterID = any(p_bills) and FYear = v_year and FPeriod = v_period
+    order by FInterID for no key update;
     with costed as (
     update ICStockBillEntry e
     set FUnitCost = c.FPrice,
@@ -533,20 +641,7 @@ begin
       delete from t_icitem_cost_wait where ctid = any(v_marks);
     end if;
   end if;
-  if cardinality(v_slow) > 0 then
-    -- A press leaves the products of many lines (those the tills sell all
-    -- day) to the worker: every one of their lines is written again when
-    -- their average moves, and the receipts of a busy afternoon grew with
-    -- them, seconds each.
-    if p_defer_over is not null
-       and (select count(*) from (select 1 from ICStockBillEntry e where e.FItemID = any(v_slow)
-                                  limit p_defer_over + 1) x) > p_defer_over then
-      return true;
-    end if;
-    perform sp_CacuCost(v_slow, true);
-    perform zq_DropOrphanPrices(v_year, v_period, v_slow);
-  end if;
-  return false;
+  return v_deferred;
 end $$)SQL"),
 
         // A month's price of products p_items with nothing left under it
@@ -557,9 +652,10 @@ end $$)SQL"),
         // price typed in the cost window stays.
         QStringLiteral(R"SQL(
 create or replace function zq_DropOrphanPrices(p_year integer, p_period integer, p_items integer[]) returns void
-language plpgsql as $$
+language plpgsql set plan_cache_mode = force_custom_plan as $$
 declare
   v_gone integer[];
+  v_bills integer[];
 begin
   with gone as (
     delete from t_icitem_cost c
@@ -575,19 +671,31 @@ begin
   if v_gone is null then
     return;
   end if;
+  -- First: the issues below are costed as the till costs a sale, which
+  -- reads it.
   update t_ICItem i set FPjCost = coalesce((select k.FPrice from t_icitem_cost k where k.FItemID = i.FItemID
                                             order by k.FYear desc, k.FPeriod desc limit 1), 0)
   where i.FItemID = any(v_gone);
+  -- The month's bills of those products, found by the products' lines and
+  -- taken in the bills' order before their lines are written. Looked for
+  -- among every month's bills holding them, the planner could read the
+  -- whole lines table, with the products' rows held and their receipts
+  -- waiting.
+  v_bills := array(select distinct l.FInterID from ICStockBillEntry l
+                   join ICStockBill h on h.FInterID = l.FInterID
+                   where l.FItemID = any(v_gone) and l.FEntryID >= 0
+                     and h.FYear = p_year and h.FPeriod = p_period
+                     and coalesce(h.FDeleted, 0) = 0 and coalesce(h.FCostsKept, 0) = 0
+                     and h.FTranType in (99, 125, 27, 17, 31, 22, 24, 225, 25)
+                   order by 1);
+  perform 1 from ICStockBill where FInterID = any(v_bills) order by FInterID for no key update;
   update ICStockBillEntry e
   set FUnitCost = c.unit, FCost = round(coalesce(e.FQty, 0) * c.unit, 4),
       FPrice = case when c.kind in (31, 125, 25) then c.unit else e.FPrice end,
       FAmount = case when c.kind in (31, 125, 25) then round(coalesce(e.FQty, 0) * c.unit, 4) else e.FAmount end
   from (select l.ctid as tid, h.FTranType as kind, zq_SaleUnitCost(l.FItemID, h.FDate) as unit
-        from ICStockBill h join ICStockBillEntry l on l.FInterID = h.FInterID
-        where h.FYear = p_year and h.FPeriod = p_period
-          and coalesce(h.FDeleted, 0) = 0 and coalesce(h.FCostsKept, 0) = 0
-          and h.FTranType in (99, 125, 27, 17, 31, 22, 24, 225, 25)
-          and l.FEntryID >= 0 and l.FItemID = any(v_gone)) c
+        from ICStockBillEntry l join ICStockBill h on h.FInterID = l.FInterID
+        where l.FInterID = any(v_bills) and l.FEntryID >= 0 and l.FItemID = any(v_gone)) c
   where e.FItemID = any(v_gone) and e.ctid = c.tid;
   update ICStockBill h
   set FSumCost = case when h.FTranType = 99 then t.cost else h.FSumCost end,
@@ -595,10 +703,9 @@ begin
       FSumAmount = case when h.FTranType = 99 then h.FSumAmount else t.amount end
   from (select l.FInterID as id, sum(coalesce(l.FCost, 0)) as cost, sum(coalesce(l.FAmount, 0)) as amount
         from ICStockBillEntry l
-        where l.FEntryID >= 0 and l.FInterID in (select x.FInterID from ICStockBillEntry x where x.FItemID = any(v_gone))
+        where l.FEntryID >= 0 and l.FInterID = any(v_bills)
         group by l.FInterID) t
-  where h.FInterID = t.id and h.FTranType in (99, 31, 125, 25) and coalesce(h.FCostsKept, 0) = 0
-    and h.FYear = p_year and h.FPeriod = p_period and coalesce(h.FDeleted, 0) = 0;
+  where h.FInterID = t.id and h.FTranType in (99, 31, 125, 25);
 end $$)SQL"),
 
         // The costing after the commit of saved bills p_bills: their
@@ -646,26 +753,47 @@ end $$)SQL"),
 
         // The open month's whole re-costing (the 成本计算 window) in steps
         // its caller commits one by one: the products the month holds
-        // (opening, lines, prices, marks), in their order, each step's
-        // chunk costed as sp_CacuCost costs given products, so that saves
-        // and uploads meanwhile wait for no more than one chunk of their own
-        // products; then zq_FinishRecosting. Costed whole in one transaction
-        // it held the costing lock alone for the whole month (42 s at
-        // 1 000 000 lines) and every receipt meanwhile was told it failed.
+        // (opening, lines, prices, marks), in their order, in chunks of
+        // about p_lines of the month's lines each (a product counting one
+        // more), each costed as sp_CacuCost costs given products, so that
+        // saves and uploads meanwhile wait for no more than one chunk of
+        // their own products; then zq_FinishRecosting. Costed whole in one
+        // transaction it held the costing lock alone for the whole month
+        // (42 s at 1 000 000 lines) and every receipt meanwhile was told it
+        // failed; cut into 200 products, a chunk of best sellers ran into
+        // its bound while one of slow sellers was gone in a moment.
         QStringLiteral(R"SQL(
-create or replace function zq_RecostingProducts() returns integer[] language plpgsql stable as $$
+create or replace function zq_RecostingChunks(p_lines integer) returns setof integer[] language plpgsql stable as $$
 declare
   v_year integer;
   v_period integer;
+  r record;
+  v_chunk integer[] := '{}';
+  v_count bigint := 0;
 begin
   select c.p_year, c.p_period into v_year, v_period from zq_CostingPeriod() c;
-  return array(select b.FItemID from ICBal b where b.FYear = v_year and b.FPeriod = v_period
-               union select e.FItemID from ICStockBill h join ICStockBillEntry e on e.FInterID = h.FInterID
-               where h.FYear = v_year and h.FPeriod = v_period
-               union select c.FItemID from t_icitem_cost c where c.FYear = v_year and c.FPeriod = v_period
-               union select w.FItemID from t_icitem_cost_wait w
-               except select null
-               order by 1);
+  -- The month's lines read once, counted by product.
+  for r in select p.item, sum(p.lines) as lines
+           from (select e.FItemID as item, count(*) as lines
+                 from ICStockBill h join ICStockBillEntry e on e.FInterID = h.FInterID
+                 where h.FYear = v_year and h.FPeriod = v_period group by e.FItemID
+                 union all select b.FItemID, 0 from ICBal b where b.FYear = v_year and b.FPeriod = v_period
+                 union all select c.FItemID, 0 from t_icitem_cost c where c.FYear = v_year and c.FPeriod = v_period
+                 union all select w.FItemID, 0 from t_icitem_cost_wait w) p
+           where p.item is not null
+           group by p.item
+           order by p.item loop
+    v_chunk := v_chunk || r.item;
+    v_count := v_count + r.lines + 1;
+    if v_count >= p_lines then
+      return next v_chunk;
+      v_chunk := '{}';
+      v_count := 0;
+    end if;
+  end loop;
+  if cardinality(v_chunk) > 0 then
+    return next v_chunk;
+  end if;
 end $$)SQL"),
         // What the month's whole costing writes beyond its products' lines:
         // every bill's totals and every product's average cost, where they
@@ -675,9 +803,32 @@ create or replace function zq_FinishRecosting() returns void language plpgsql as
 declare
   v_year integer;
   v_period integer;
+  v_bills integer[];
 begin
+  -- Beside the saves' costings, as the chunks before it.
+  perform zq_LockCosting(null, true);
   select c.p_year, c.p_period into v_year, v_period from zq_CostingPeriod() c;
-  perform zq_SumBillCosts(v_year, v_period, null);
+  -- The bills whose totals differ, taken in the bills' order and then
+  -- summed by their keys: summed in one pass over the month, they were
+  -- taken in the order the sum came to them while the saves' costings
+  -- beside it take theirs in the bills' order.
+  v_bills := array(
+    select t.id
+    from (select e.FInterID as id, sum(coalesce(e.FCost, coalesce(e.FQty, 0) * coalesce(e.FUnitCost, 0))) as cost,
+                 sum(coalesce(e.FAmount, 0)) as amount
+          from ICStockBill b join ICStockBillEntry e on e.FInterID = b.FInterID
+          where b.FYear = v_year and b.FPeriod = v_period and b.FTranType in (99, 31, 125, 25)
+            and coalesce(b.FDeleted, 0) = 0 and coalesce(e.FEntryID, 0) >= 0
+          group by e.FInterID) t
+    join ICStockBill h on h.FInterID = t.id
+    where (h.FTranType = 99 and (h.FSumCost is distinct from t.cost
+                                 or h.FSumProfit is distinct from coalesce(h.FSumAmount, 0) - t.cost))
+       or (h.FTranType in (31, 125, 25) and h.FSumAmount is distinct from t.amount)
+    order by 1);
+  if cardinality(v_bills) > 0 then
+    perform 1 from ICStockBill where FInterID = any(v_bills) order by FInterID for no key update;
+    perform zq_SumBillCosts(v_year, v_period, v_bills);
+  end if;
   perform zq_SetAverageCosts(null);
 end $$)SQL"),
 

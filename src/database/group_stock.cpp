@@ -123,7 +123,9 @@ Table stockBillEntry()
              col("FDetailRows", "integer")},
             {},
             {QStringLiteral("create index ix_ICStockBillEntry_bill on ICStockBillEntry (FInterID, FEntryID)"),
-             QStringLiteral("create index ix_ICStockBillEntry_item on ICStockBillEntry (FItemID)"),
+             // By bill too: a removed receipt's products find their last receipt
+             // among their own newest lines (zq_SettlePurchasePrices).
+             QStringLiteral("create index ix_ICStockBillEntry_item on ICStockBillEntry (FItemID, FInterID)"),
              QStringLiteral("create index ix_ICStockBillEntry_ref on ICStockBillEntry (FRefInterID, FRefEntryID)")}};
 }
 

@@ -4,6 +4,7 @@
 #include "window_fixture.h"
 #include "gridcheck.h"
 
+#include "app/appdata.h"
 #include "app/frmCacuCost.h"
 #include "app/frmMain.h"
 #include "ui/flexgrid.h"
@@ -334,15 +335,28 @@ TEST_F(CostWindowTest, TheCalculationInChunksGivesTheWholeMonthsCostsAndShowsIts
     MsgBoxHook::enqueue(mb::Yes);
     w->CalculateCost();
     EXPECT_EQ(prompts(), (QStringList{"是否现在重新计算成本？", "成本计算完成！"}));
-    // 452 products in chunks of 200, and the totals last.
-    EXPECT_EQ(w->progress()->maximum(), 4);
-    EXPECT_EQ(shown, (QList<int>{0, 1, 2, 3, 4}));
+    // A step a chunk of lines, then the totals and the marks left meanwhile.
+    const int chunks = scalar(QStringLiteral("select count(*) from zq_RecostingChunks(%1) c")
+                                  .arg(zq::app::data::RecostChunkLines))
+                           .toInt();
+    ASSERT_GE(chunks, 1);
+    EXPECT_EQ(w->progress()->maximum(), chunks + 2);
+    QList<int> steps;
+    for (int i = 0; i <= chunks + 2; ++i) steps << i;
+    EXPECT_EQ(shown, steps);
     EXPECT_FALSE(w->progress()->isVisibleTo(w.get()));
     EXPECT_FALSE(w->waitingNote()->isVisibleTo(w.get()));
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from t_icitem_cost_wait")).toInt(), 0);
     const QString chunked = scalar(figures).toString();
     exec(QStringLiteral("select sp_CacuCost()"));
     EXPECT_EQ(scalar(figures).toString(), chunked);
+
+    // Cut smaller, the chunks hold every product once, in order.
+    const QStringList small = rows(QStringLiteral("select array_to_string(c, ',') from zq_RecostingChunks(300) c"));
+    const QStringList whole = rows(QStringLiteral("select array_to_string(c, ',') from zq_RecostingChunks(100000000) c"));
+    ASSERT_EQ(whole.size(), 1);
+    EXPECT_GT(small.size(), 2);
+    EXPECT_EQ(small.join(QLatin1Char(',')), whole.first());
 }
 
 TEST_F(CostWindowTest, FilterHoldsForOneLoadAndTheCalculationAsksFirst)

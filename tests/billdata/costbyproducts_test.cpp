@@ -189,7 +189,7 @@ TEST_F(CostByProducts, ACostingThatFailsIsMadeUpByTheNext)
     zqtest::WithoutCostWorker alone;
     const QString real = scalar("select pg_get_functiondef('sp_cacucost'::regproc)").toString();
     exec("create or replace function sp_CacuCost(p_items integer[] default null, "
-         "p_touched_only boolean default false) returns void "
+         "p_touched_only boolean default false, p_with_bills integer[] default null) returns void "
          "language plpgsql as $$ begin raise exception 'no cost'; end $$");
     QString message;
     EXPECT_NE(zqtest::errorNumberOf([&] { save(112, 1, {"100 k1 5 40.6667 10.5"}); }, &message), 0);

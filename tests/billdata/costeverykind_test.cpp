@@ -369,6 +369,29 @@ TEST_P(TillSales, EndAtTheMonthsPrice)
     EXPECT_EQ(figures(), byTill);
 }
 
+// A sale at the month's price while a costing holds its product: that
+// costing may have read the lines before the sale commits, so the sale is
+// marked, and the worker costs it once the costing is done. Beside no
+// costing the same sale is not.
+TEST_F(CostEveryKind, ASaleBesideACostingOfItsProductIsMarkedForIt)
+{
+    const auto marks = [&](int sale) {
+        return scalar("select count(*) from t_icitem_cost_wait where FInterID = ?", {sale}).toInt();
+    };
+    const int quiet = sell(cs, {"100 1 30 10.5 0 0 0"});
+    EXPECT_EQ(marks(quiet), 0);
+    int beside = 0;
+    {
+        zq::db::Connection costing(cs);
+        zq::db::Transaction t(costing);
+        costing.Execute(QStringLiteral("select zq_LockCostedProducts(array[100])"));
+        beside = sell(cs, {"100 1 30 10.5 0 0 0"});
+        EXPECT_EQ(marks(beside), 1);
+    }
+    EXPECT_TRUE(drained(10));
+    EXPECT_EQ(saleCost(beside), saleCost(quiet));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Sales, TillSales,
     ::testing::Values(

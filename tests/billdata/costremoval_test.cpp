@@ -140,6 +140,38 @@ TEST_F(UnpricedLoneReceiptRemoval, LeavesThePriceAsBeforeIt)
     EXPECT_EQ(purPrice(), QStringLiteral("0"));
 }
 
+// A product sold more often since its last receipt than the removal reads
+// of its own newest lines: its price still comes from that receipt (bought
+// at 12.25 here, not the 10.5 the removed receipt's lines recorded as the
+// price before it), found among the receipts older than those lines.
+class BusyProductReceiptRemoval : public ReceiptRemovalBase {
+protected:
+    void SetUp() override
+    {
+        BillData::SetUp();
+        build("1", true);
+        exec("update ICStockBillEntry set FPrice = 12.25 where FInterID = 50");
+        exec("insert into ICStockBill (FInterID, FTranType, FDate, FYear, FPeriod, FBillNo, FOutStockID, FDeleted) "
+             "select ?::integer + g, 99, '2011-09-07', 2011, 9, 'S' || g, 1, 0 from generate_series(10, 309) g",
+             {receipt});
+        exec("insert into ICStockBillEntry (FInterID, FEntryID, FItemID, FRowKey, FQty, FPrice, FAmount) "
+             "select ?::integer + g, 1, 200, 'k1', 0, 50, 0 from generate_series(10, 309) g",
+             {receipt});
+    }
+    QString purPrice() { return scalar("select trim_scale(FPurPrice)::text from t_ICItem where FItemID = 200").toString(); }
+};
+
+TEST_F(BusyProductReceiptRemoval, FindsItsLastReceiptBeyondItsNewestLines)
+{
+    ASSERT_EQ(purPrice(), QStringLiteral("40.6667"));
+    data.DelBill(receipt, 112, 2011, 9, true);
+    EXPECT_EQ(purPrice(), QStringLiteral("12.25"));
+    data.UnblankOut(receipt, 112, 2011, 9);
+    EXPECT_EQ(purPrice(), QStringLiteral("40.6667"));
+    data.DelBill(receipt, 112, 2011, 9);
+    EXPECT_EQ(purPrice(), QStringLiteral("12.25"));
+}
+
 // Setting CostStyle: none is the last purchase price, "1" the monthly average.
 INSTANTIATE_TEST_SUITE_P(CostStyles, ReceiptRemoval, ::testing::Values("0", "1"),
                          [](const auto &info) { return std::string(info.param[0] == '1' ? "Average" : "LastPrice"); });

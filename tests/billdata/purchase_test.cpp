@@ -199,7 +199,7 @@ TEST_F(Purchases, ACostRunThatFailsAfterTheCommitLeavesTheBillSaved)
 {
     setSetting(cs, "CostStyle", "1");
     exec("create or replace function sp_CacuCost(p_items integer[] default null, "
-         "p_touched_only boolean default false) returns void "
+         "p_touched_only boolean default false, p_with_bills integer[] default null) returns void "
          "language plpgsql as $$ begin raise exception 'no cost'; end $$");
     QString billNo, message;
     int id = 0;
