@@ -217,6 +217,17 @@ $$)",
     R"(create table if not exists zq_server.change_clear ())",
     R"(create table if not exists zq_server.change_upgrade ())",
     R"(create table if not exists zq_server.change_cost ())",
+    // Which statement a change was marked in: an advisory key of the
+    // statement's start and a secret of the server's that no login reads,
+    // so that no session takes the key of a statement of its own.
+    R"(create table if not exists zq_server.mark_secret (secret text not null))",
+    R"(insert into zq_server.mark_secret (secret)
+select md5(random()::text || clock_timestamp()::text || pg_backend_pid()::text)
+where not exists (select 1 from zq_server.mark_secret))",
+    R"SQL(create or replace function zq_server.statement_key(p_start timestamptz) returns integer
+language sql stable security definer set search_path = pg_catalog, pg_temp as $$
+  select hashtext((select secret from zq_server.mark_secret limit 1) || extract(epoch from p_start)::text)
+$$)SQL",
     // Marks the caller's change, and only the work itself may: a till's
     // login reaches every function a till does, so the mark is made only
     // when the set's own function of that work (one of its name in the
@@ -275,6 +286,7 @@ begin
     when 'upgrade' then lock table zq_server.change_upgrade in row exclusive mode;
     when 'cost' then lock table zq_server.change_cost in row exclusive mode;
   end case;
+  perform pg_advisory_xact_lock_shared(10133, zq_server.statement_key(statement_timestamp()));
 end $$)SQL",
     R"SQL(create or replace function zq_server.prove_session(p_secret text) returns boolean
 language plpgsql volatile security definer set search_path = pg_catalog, pg_temp as $$
@@ -342,13 +354,6 @@ declare
   v_end boolean;
   v_since timestamptz;
   v_name text;
-  v_arg text := '(\$[0-9]+|-?[0-9]+|null|''[^'']*'')(::[a-z_ ]+(\[\])?)?';
-  -- The set's own functions of the work are the only ones by their names:
-  -- a statement calling one by name calls the set's.
-  v_works_own boolean := (select count(*) = count(distinct p.proname) and bool_and(n.nspname = 'public')
-                          from pg_proc p join pg_namespace n on n.oid = p.pronamespace
-                          where p.proname in ('sp_closeperiod', 'zq_prepareclose', 'sp_uncloseperiod', 'sp_cleardata',
-                                              'sp_cacucost'));
   h record;
 begin
   ended := 0;
@@ -371,6 +376,11 @@ begin
            exists (select 1 from zq_server.proven p where p.pid = a.pid and p.started = a.backend_start) as proven,
            coalesce((select p.link from zq_server.proven p where p.pid = a.pid and p.started = a.backend_start),
                     interval '0') as link,
+           exists (select 1 from pg_locks l
+                   where l.pid = a.pid and l.granted and l.locktype = 'advisory' and l.classid = 10133
+                     and l.objsubid = 2
+                     and l.objid = ((zq_server.statement_key(a.query_start)::bigint + 4294967296) % 4294967296)::text::oid)
+             as marked,
            (select case min(l.relation::regclass::text)
                      when 'zq_server.change_close' then 'sp_closeperiod'
                      when 'zq_server.change_reopen' then 'sp_uncloseperiod'
@@ -389,19 +399,13 @@ begin
     continue when h.backend_type is distinct from 'client backend';
     -- A change of the server's own logins goes a statement at a time (the
     -- upgrade): idle in its transaction for longer than a round trip it is
-    -- none. A till login's stands only while its statement is the call of
-    -- that work alone, as when it was marked: a statement after it in the
-    -- same transaction is judged as any other.
+    -- none. A till login's stands only while the statement that marked it
+    -- runs (told by the key mark_change took for that statement): one after
+    -- it in the same transaction is judged as any other.
     if h.change is not null
        and (((h.rolsuper or h.work) and (h.state = 'active' or (h.state like 'idle in transaction%'
                                                                  and h.state_change >= v_now - interval '6 seconds')))
-            or (h.state = 'active' and v_works_own
-                and lower(h.query) ~ ('^\s*(select\s+(\*\s+from\s+)?|call\s+)(public\.)?"?('
-                                      || case h.change when 'sp_closeperiod' then 'sp_closeperiod|zq_prepareclose'
-                                                       when 'sp_cacucost' then 'sp_cacucost'
-                                                       when 'sp_uncloseperiod' then 'sp_uncloseperiod'
-                                                       when 'sp_cleardata' then 'sp_cleardata' end
-                                      || ')"?\s*\(\s*(' || v_arg || '(\s*,\s*' || v_arg || ')*)?\s*\)\s*;?\s*$'))) then
+            or (h.state = 'active' and h.marked)) then
       closing := coalesce(closing, h.change);
       continue;
     end if;
@@ -651,6 +655,12 @@ void setUpSessionEnds(const ServerLogin &superuser)
                     s.exec(QStringLiteral("revoke all on function %1 from public").arg(fn));
                     s.exec(QStringLiteral("grant execute on function %1 to %2").arg(fn, QString::fromLatin1(OwnerRole)));
                 }
+                // The statements' marks: the role's alone, no login reads
+                // the secret or makes a key of it.
+                s.exec(QStringLiteral("alter table zq_server.mark_secret owner to ") + role);
+                s.exec(QStringLiteral("revoke all on table zq_server.mark_secret from public"));
+                s.exec(QStringLiteral("alter function zq_server.statement_key(timestamptz) owner to ") + role);
+                s.exec(QStringLiteral("revoke all on function zq_server.statement_key(timestamptz) from public"));
                 // The role's own functions end sessions in every database
                 // (the month's idle holders); no login can call it itself.
                 s.exec(QStringLiteral("grant execute on function pg_terminate_backend(integer, bigint) to ") + role);

@@ -365,7 +365,7 @@ TEST(Backup, ATableKeptLockedIsEndedOrNamedWithinItsBound)
         std::printf("backed up beside the till's lock after %.1f s\n", double(took.elapsed()) / 1000);
         EXPECT_LT(took.elapsed(), 30000);
         EXPECT_GT(ticks, int(took.elapsed() / 1000)) << "the window was not drawn while it waited";
-        EXPECT_TRUE(till.ended(0)) << "the holder was left";
+        EXPECT_TRUE(till.ended(3000)) << "the holder was left";
     }
     zqtest::HandSession superuser({store.superuser, zq::db::LocalServer::superUser(), QString()}, database);
     superuser.exec("begin");

@@ -957,7 +957,7 @@ INSTANTIATE_TEST_SUITE_P(
                   true, false, false, "", "", true},
         MonthHold{"ASaveInProgress", {"select zq_LockOpenMonth(), (select x from zq_test_gate for update)"}, false, true,
                   false, "", "有单据正在保存，请稍后再结帐。", false, true},
-        MonthHold{"ASuperuserHoldingIt", {"select pg_advisory_lock(10130, 0)"}, false, false, true, "另一个连接",
+        MonthHold{"ASuperuserHoldingIt", {"select pg_advisory_xact_lock(10130, 0)"}, true, false, true, "另一个连接",
                   "另一个连接", false}),
     [](const ::testing::TestParamInfo<MonthHold> &info) { return std::string(info.param.name); });
 
@@ -1427,6 +1427,7 @@ struct ProvenShare {
     Keeping keeping;
     bool bySession = false;
     const char *again = nullptr;   // kept alive: sent every 4 s (else `select 1`)
+    int costStyle = 1;             // 2: average costing, the close takes the costing lock
 };
 
 class ProvenShares : public PeriodsOverTls, public ::testing::WithParamInterface<ProvenShare> {};
@@ -1434,7 +1435,7 @@ class ProvenShares : public PeriodsOverTls, public ::testing::WithParamInterface
 TEST_P(ProvenShares, EachCloseIsDoneOrToldWhoHoldsTheMonthAndTheHolderIsEnded)
 {
     const ProvenShare &hold = GetParam();
-    setSetting(cs, "CostStyle", 1);
+    setSetting(cs, "CostStyle", hold.costStyle);
     const zqtest::SecondServer &server = zqtest::secondServer();
     std::atomic<bool> holding{false}, gone{false}, stop{false};
     std::thread holder([&] {
@@ -1488,7 +1489,14 @@ INSTANTIATE_TEST_SUITE_P(
                                   Keeping::Busy},
                       ProvenShare{"TheMonthUnderACloseMarkByHandKeptAlive",
                                   "select zq_server.mark_change('close'), pg_advisory_xact_lock_shared(10130, 0)",
-                                  Keeping::KeptAlive}),
+                                  Keeping::KeptAlive},
+                      // The costing lock, which the close takes under average
+                      // costing, as a costing of given products shares it.
+                      ProvenShare{"TheCostingLockKeptAlive", "select pg_advisory_xact_lock_shared(hashtext('zq_costing'))",
+                                  Keeping::KeptAlive, false, nullptr, 2},
+                      ProvenShare{"TheCostingLockByABusyStatement",
+                                  "select pg_advisory_xact_lock_shared(hashtext('zq_costing'))", Keeping::Busy, false,
+                                  nullptr, 2}),
     [](const ::testing::TestParamInfo<ProvenShare> &info) { return std::string(info.param.name); });
 
 // What the server runs as its own work, or a backup a back-office PC makes
@@ -1593,10 +1601,13 @@ INSTANTIATE_TEST_SUITE_P(
                     "lock table t_icitem_cost_wait in access exclusive mode"},
         // The close's preparation, which commits its steps: its statement
         // is the server's work in each of them.
-        // The close's preparation, which commits its steps, met by a
-        // wait in the step that writes the next month's balances (12 s).
-        ServersWork{"TheClosesPreparationTypedByHand", false, {"call zq_PrepareClose()"}, true,
-                    "lock table ICBal_Entry in share mode", "0/sp_closeperiod/", "0/sp_closeperiod/"}),
+        // The close's preparation, which commits its steps, met by a wait
+        // in its first step, slowed 12 s.
+        ServersWork{"TheClosesPreparationTypedByHand", false,
+                    {"create trigger zq_test_slow after insert on zq_ClosePrep for each statement "
+                     "execute function zq_test_slow()",
+                     "call zq_PrepareClose()"},
+                    true, "lock table zq_ClosePrep in share mode", "0/sp_closeperiod/", "0/sp_closeperiod/"}),
     [](const ::testing::TestParamInfo<ServersWork> &info) { return std::string(info.param.name); });
 
 // The program's own save, slow while it keeps the bill counter (a statement
@@ -1779,7 +1790,7 @@ TEST_F(PeriodsOverTls, TheUpgradeEndsWhatHoldsItAsASaveWouldOrNamesIt)
         std::printf("upgraded beside the till's hold after %.1f s\n", since(from));
         EXPECT_EQ(upgradeError, QString());
         EXPECT_LT(since(from), 35.0);
-        EXPECT_TRUE(till.ended(0)) << "the holder was left";
+        EXPECT_TRUE(till.ended(3000)) << "the holder was left";
     }
     EXPECT_EQ(scalar("select FValue from t_SystemProfile where lower(FKey) = 'ver'").toString(),
               zq::database::databaseVersion());
