@@ -218,15 +218,14 @@ $$)",
     R"(create table if not exists zq_server.change_upgrade ())",
     R"(create table if not exists zq_server.change_cost ())",
     // Which statement a change was marked in: an advisory key of the
-    // statement's start and a secret of the server's that no login reads,
-    // so that no session takes the key of a statement of its own.
-    R"(create table if not exists zq_server.mark_secret (secret text not null))",
-    R"(insert into zq_server.mark_secret (secret)
-select md5(random()::text || clock_timestamp()::text || pg_backend_pid()::text)
-where not exists (select 1 from zq_server.mark_secret))",
+    // statement's start and a secret of the server's, a file in its data
+    // folder (made at the setup) that only the role's functions read, so
+    // that no session takes the key of a statement of its own. The key is
+    // seen by every session; md5 keeps the secret from it.
     R"SQL(create or replace function zq_server.statement_key(p_start timestamptz) returns integer
 language sql stable security definer set search_path = pg_catalog, pg_temp as $$
-  select hashtext((select secret from zq_server.mark_secret limit 1) || extract(epoch from p_start)::text)
+  select ('x' || left(md5(btrim(pg_read_file('zq_mark_secret'), E' \n') || extract(epoch from p_start)::text), 8))
+         ::bit(32)::integer
 $$)SQL",
     // Marks the caller's change, and only the work itself may: a till's
     // login reaches every function a till does, so the mark is made only
@@ -606,6 +605,12 @@ void setUpSessionEnds(const ServerLogin &superuser)
     // no login may end or cancel another session itself, not even one of
     // its own login, as the server would otherwise allow, in any database
     // it makes later either.
+    // The secret the marks of a statement are made of, once per server.
+    AdminSession(superuser, QStringLiteral("postgres"))
+        .exec(QStringLiteral("do $$ begin if pg_catalog.pg_stat_file('zq_mark_secret', true) is null then "
+                             "execute pg_catalog.format('copy (select pg_catalog.md5(pg_catalog.random()::text "
+                             "|| pg_catalog.clock_timestamp()::text) || pg_catalog.md5(pg_catalog.random()::text)) to %L', "
+                             "pg_catalog.current_setting('data_directory') || '/zq_mark_secret'); end if; end $$"));
     bool everyOne = true;
     for (const Database &database : databases) try {
         // template0 takes no connection: it does for as long as it is set
@@ -657,8 +662,7 @@ void setUpSessionEnds(const ServerLogin &superuser)
                 }
                 // The statements' marks: the role's alone, no login reads
                 // the secret or makes a key of it.
-                s.exec(QStringLiteral("alter table zq_server.mark_secret owner to ") + role);
-                s.exec(QStringLiteral("revoke all on table zq_server.mark_secret from public"));
+                s.exec(QStringLiteral("grant execute on function pg_catalog.pg_read_file(text) to ") + role);
                 s.exec(QStringLiteral("alter function zq_server.statement_key(timestamptz) owner to ") + role);
                 s.exec(QStringLiteral("revoke all on function zq_server.statement_key(timestamptz) from public"));
                 // The role's own functions end sessions in every database

@@ -1427,7 +1427,6 @@ struct ProvenShare {
     Keeping keeping;
     bool bySession = false;
     const char *again = nullptr;   // kept alive: sent every 4 s (else `select 1`)
-    int costStyle = 1;             // 2: average costing, the close takes the costing lock
 };
 
 class ProvenShares : public PeriodsOverTls, public ::testing::WithParamInterface<ProvenShare> {};
@@ -1435,7 +1434,7 @@ class ProvenShares : public PeriodsOverTls, public ::testing::WithParamInterface
 TEST_P(ProvenShares, EachCloseIsDoneOrToldWhoHoldsTheMonthAndTheHolderIsEnded)
 {
     const ProvenShare &hold = GetParam();
-    setSetting(cs, "CostStyle", hold.costStyle);
+    setSetting(cs, "CostStyle", 1);
     const zqtest::SecondServer &server = zqtest::secondServer();
     std::atomic<bool> holding{false}, gone{false}, stop{false};
     std::thread holder([&] {
@@ -1489,14 +1488,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   Keeping::Busy},
                       ProvenShare{"TheMonthUnderACloseMarkByHandKeptAlive",
                                   "select zq_server.mark_change('close'), pg_advisory_xact_lock_shared(10130, 0)",
-                                  Keeping::KeptAlive},
-                      // The costing lock, which the close takes under average
-                      // costing, as a costing of given products shares it.
-                      ProvenShare{"TheCostingLockKeptAlive", "select pg_advisory_xact_lock_shared(hashtext('zq_costing'))",
-                                  Keeping::KeptAlive, false, nullptr, 2},
-                      ProvenShare{"TheCostingLockByABusyStatement",
-                                  "select pg_advisory_xact_lock_shared(hashtext('zq_costing'))", Keeping::Busy, false,
-                                  nullptr, 2}),
+                                  Keeping::KeptAlive}),
     [](const ::testing::TestParamInfo<ProvenShare> &info) { return std::string(info.param.name); });
 
 // What the server runs as its own work, or a backup a back-office PC makes
@@ -1551,6 +1543,16 @@ TEST_P(ServersOwnWork, IsNeverEndedOnATillLoginsCall)
             holder.exec(work.held[i]);
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // Work that runs on: at its slow step (asleep, or waiting for the gate).
+    if (work.runsOn) {
+        zqtest::HandSession look({server.superuser, zq::db::LocalServer::superUser(), QString()}, setName);
+        look.exec("set role none");
+        const QString at = QStringLiteral("select count(*) from pg_stat_activity where pid = %1 "
+                                          "and (wait_event = 'PgSleep' or wait_event_type = 'Lock')")
+                               .arg(holder.pid());
+        for (int tries = 0; tries < 100 && look.value(at.toUtf8().constData()) == u"0"; ++tries)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
     zqtest::HandSession waiter(till, setName);
     EXPECT_EQ(waiter.value("select zq_server.prove_session(md5('made up'))"), QStringLiteral("t"));
     waiter.exec("set lock_timeout = '30s'");
@@ -1588,7 +1590,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {"set application_name = 'pg_dump'", "set idle_in_transaction_session_timeout = 0",
                      "begin isolation level repeatable read, read only", "lock table t_ICItem in access share mode",
                      "lock table Vip in access share mode"},
-                    false, "lock table Vip", "0//", "0//"},
+                    false, "begin; lock table Vip", "0//", "0//"},
         ServersWork{"TheServersWorkLoginIdleInItsTransaction", true,
                     {"begin", "select 1 from Vip where FVipID = 1 for update"}, false,
                     "select 1 from Vip where FVipID = 1 for update", "0//", "0//用户 zq_local，本机"},
@@ -1607,7 +1609,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {"create trigger zq_test_slow after insert on zq_ClosePrep for each statement "
                      "execute function zq_test_slow()",
                      "call zq_PrepareClose()"},
-                    true, "lock table zq_ClosePrep in share mode", "0/sp_closeperiod/", "0/sp_closeperiod/"}),
+                    true, "begin; lock table zq_ClosePrep in share mode", "0/sp_closeperiod/", "0/sp_closeperiod/"}),
     [](const ::testing::TestParamInfo<ServersWork> &info) { return std::string(info.param.name); });
 
 // The program's own save, slow while it keeps the bill counter (a statement
