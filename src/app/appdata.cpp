@@ -267,12 +267,22 @@ bool runMonthChange(const QString &connString, const QString &statement, const Q
 
 bool closeMonth(const QString &connString, int year, int period)
 {
-    {
+    try {
         db::Connection cn(connString);
         cn.setCommandTimeout(0);
         // A procedure that commits its own steps: on its own, not in a
         // transaction. It moves no month; the close after it does.
         cn.Execute(QStringLiteral("call zq_PrepareClose()"));
+    } catch (const Error &) {
+        // A preparation cut off leaves no mark of itself: every later
+        // change would go on noting its products for a close that is not
+        // coming. On a connection of its own, as the first may be gone.
+        try {
+            db::Connection cn(connString);
+            cn.Execute(QStringLiteral("select zq_ClosePrepDone()"));
+        } catch (const Error &) {
+        }
+        throw;
     }
     return runMonthChange(connString, QStringLiteral("select sp_ClosePeriod(?::integer, ?::integer)"), {year, period});
 }

@@ -115,7 +115,7 @@ void frmClearData::cmdOK_Click()
             ui::MsgBox(QStringLiteral("数据库不存在！"), ui::mb::Information);
             return;
         }
-        m_backupFile = backupAccountSet(GetConnString());
+        m_backupFile = backupAccountSet(GetConnString(), backupFolder(), GetAcctName());
         // Named before anything goes: the clerk knows which file holds the
         // bills, whatever happens next.
         const QString where = backupPC(GetConnString());

@@ -17,11 +17,16 @@
 #include "ui/msgbox.h"
 #include "ui/waitcursor.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
+
+#include <optional>
 
 namespace zq::app {
 
@@ -100,10 +105,55 @@ QString reserveBackupFile(const QString &folder, const QString &database, const 
     raise(QStringLiteral("%1中找不到可用的备份文件名，没有备份。").arg(folderAsSet(folder)));
 }
 
-QString backupAccountSet(const QString &givenConnString, const QString &folder)
+namespace {
+
+// How long a backup waits in all for a table another session keeps locked,
+// and pg_dump for each of its tables' locks.
+constexpr int BackupLockWaitSeconds = 30;
+constexpr const char *DumpLockWait = "--lock-wait-timeout=5s";
+
+// Asks for the table pg_dump could not have, in pg_dump's mode, on the
+// program's own connection: the looks of its wait end the holder as they
+// would for a save (a hand-typed lock left idle, run on past the bounds,
+// of a session that proved nothing) or name it. Empty when the table was had.
+std::optional<QString> tableHolder(const QString &connString, const QString &table)
+{
+    db::Connection cn(connString);
+    cn.BeginTrans();
+    try {
+        cn.Execute(QStringLiteral("set local lock_timeout = '3s'"));
+        cn.Execute(QStringLiteral("lock table %1 in access share mode").arg(table));
+        cn.RollbackTrans();
+        return std::nullopt;
+    } catch (const Error &e) {
+        try {
+            cn.RollbackTrans();
+        } catch (const Error &) {
+        }
+        if (e.sqlState() != u"55P03") throw;
+    }
+    const auto rs = cn.OpenRecordset(QStringLiteral("select kept, watched from zq_EndLockHolders('table')"));
+    if (!rs->Eof())
+        for (int c = 0; c < 2; ++c)
+            if (const QString who = rs->value(c).toString(); !who.isEmpty()) return who;
+    return QString();
+}
+
+// Runs pg_dump to its end, the window still drawn meanwhile.
+void runToTheEnd(QProcess &p)
+{
+    while (!p.waitForFinished(100))
+        if (p.state() == QProcess::NotRunning) break;
+        else QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+}  // namespace
+
+QString backupAccountSet(const QString &givenConnString, const QString &folder, const QString &setName)
 {
     const QString database = db::ConnectionString(givenConnString).database().trimmed();
     if (database.isEmpty()) raise(QStringLiteral("连接字符串中没有帐套数据库，无法备份。"));
+    const QString named = setName.trimmed().isEmpty() ? database : setName.trimmed();
 
     // A server out of reach, a login refused or a server not the registered
     // one is found out, and told, by the program's own connection: pg_dump
@@ -114,7 +164,10 @@ QString backupAccountSet(const QString &givenConnString, const QString &folder)
         connString = database::workConnectionString(givenConnString);
         db::Connection reach(connString);
     } catch (const Error &e) {
-        throw Error(e.number(), QStringLiteral("备份帐套“%1”失败：%2").arg(database, e.description()), e.kind(), e.sqlState());
+        throw Error(e.number(),
+                    QStringLiteral("备份帐套“%1”失败：%2没有备份，帐套没有改动，可以再次备份。")
+                        .arg(named, e.description().endsWith(u'。') ? e.description() : e.description() + u'。'),
+                    e.kind(), e.sqlState());
     }
     const db::ConnectionString cs(connString);
     database::ServerLogin login;
@@ -124,14 +177,11 @@ QString backupAccountSet(const QString &givenConnString, const QString &folder)
     const db::ServerAddress a = login.address();
 
     const QString path = reserveBackupFile(folder, database);
-    QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     // The password travels in the environment, never on the command line.
     env.remove(QStringLiteral("PGPASSWORD"));
     if (!a.password.isEmpty()) env.insert(QStringLiteral("PGPASSWORD"), a.password);
     env.insert(QStringLiteral("PGCONNECT_TIMEOUT"), QStringLiteral("15"));
-    p.setProcessEnvironment(env);
-    p.setProcessChannelMode(QProcess::MergedChannels);
     const QString conninfo = (QStringList{QStringLiteral("host=%1 port=%2 user=%3 dbname=%4")
                                               .arg(db::conninfoValue(a.host))
                                               .arg(a.port)
@@ -139,33 +189,71 @@ QString backupAccountSet(const QString &givenConnString, const QString &folder)
                               << a.tcpOptions())
                                  .join(QLatin1Char(' '));
     const QString exe = db::LocalServer::binDir() + QStringLiteral("/pg_dump");
-    // The server's own functions (zq_server) are no part of the set: every
-    // database of a server set up by this program has them already.
-    p.start(exe, {QStringLiteral("--format=custom"), QStringLiteral("--no-password"),
-                  QStringLiteral("--exclude-schema=zq_server"), QStringLiteral("--file=") + path,
-                  QStringLiteral("--dbname=") + conninfo});
 
+    // Nothing of the set changes, whatever happens: said with every failure.
+    const QString again = QStringLiteral("没有备份，帐套没有改动，可以再次备份。");
     auto fail = [&](const QString &why) {
         QFile::remove(path);
-        raise(QStringLiteral("备份帐套“%1”失败：%2").arg(database, why.trimmed()));
+        raise(QStringLiteral("备份帐套“%1”失败：%2%3").arg(named, why.trimmed(), again));
     };
-    if (!p.waitForStarted(15000)) {
-        qWarning("zq::app: %s not started: %s", qPrintable(exe), qPrintable(p.errorString()));
-        fail(QStringLiteral("无法启动备份程序 pg_dump。"));
-    }
-    // The dump of a large set may take long; the window waits for it.
-    p.waitForFinished(-1);
-    const QString output = QString::fromLocal8Bit(p.readAll());
-    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+    QElapsedTimer since;
+    since.start();
+    for (;;) {
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        // The server's own functions (zq_server) are no part of the set:
+        // every database of a server set up by this program has them
+        // already. Each table's lock is waited for a few seconds, not for
+        // as long as another session keeps it.
+        p.start(exe, {QStringLiteral("--format=custom"), QStringLiteral("--no-password"),
+                      QString::fromLatin1(DumpLockWait), QStringLiteral("--exclude-schema=zq_server"),
+                      QStringLiteral("--file=") + path, QStringLiteral("--dbname=") + conninfo});
+        if (!p.waitForStarted(15000)) {
+            qWarning("zq::app: %s not started: %s", qPrintable(exe), qPrintable(p.errorString()));
+            fail(QStringLiteral("无法启动备份程序 pg_dump。"));
+        }
+        runToTheEnd(p);
+        const QString output = QString::fromLocal8Bit(p.readAll());
+        if (p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0) break;
         // pg_dump's words, with the socket's and the file's paths, in the
-        // PC's language: for the log.
+        // PC's language: for the log. Its statement is read for what it
+        // waited for.
         qWarning("zq::app: pg_dump failed (%d): %s", p.exitCode(), qPrintable(output.simplified()));
-        fail(p.exitStatus() != QProcess::NormalExit
-                 ? QStringLiteral("备份程序 pg_dump 意外终止，详情已写入日志。")
-                 : QStringLiteral("备份程序 pg_dump 出错（退出代码 %1），详情已写入日志。").arg(p.exitCode()));
+        static const QRegularExpression locking(
+            QStringLiteral(R"(LOCK TABLE ((?:"[^"]+"|[A-Za-z0-9_]+)(?:\.(?:"[^"]+"|[A-Za-z0-9_]+))?) IN ACCESS SHARE MODE)"));
+        const QRegularExpressionMatch m = locking.match(output);
+        if (p.exitStatus() != QProcess::NormalExit)
+            fail(QStringLiteral("备份程序 pg_dump 意外终止，详情已写入日志。"));
+        if (!m.hasMatch()) {
+            fail(output.contains(QStringLiteral("No space left")) || output.contains(QStringLiteral("could not write"))
+                     ? QStringLiteral("备份文件写不进%1（磁盘可能已满）。").arg(folderAsSet(folder))
+                     : QStringLiteral("备份程序 pg_dump 出错（退出代码 %1），详情已写入日志。").arg(p.exitCode()));
+        }
+        // Another session keeps a table from it: ended as a waiting save
+        // would end it, then the dump made again; named once the wait is
+        // over.
+        const QString table = m.captured(1);
+        std::optional<QString> holder;
+        do {
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            try {
+                holder = tableHolder(connString, table);
+            } catch (const Error &e) {
+                fail(e.description());
+            }
+        } while (holder && since.elapsed() < BackupLockWaitSeconds * 1000);
+        if (holder)
+            fail(QStringLiteral("另一个连接%1一直锁着帐套的表 %2，等了 %3 秒仍没有轮到备份。")
+                     .arg(holder->isEmpty() ? QString() : QStringLiteral("（%1）").arg(*holder), table)
+                     .arg(since.elapsed() / 1000));
+        if (since.elapsed() >= BackupLockWaitSeconds * 1000)
+            fail(QStringLiteral("其他连接一直锁着帐套的表，等了 %1 秒仍没有轮到备份。").arg(since.elapsed() / 1000));
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) fail(QStringLiteral("无法重写备份文件。"));
     }
-    if (QFileInfo(path).size() == 0) fail(QStringLiteral("备份文件为空"));
-    if (!makePrivateFile(path)) fail(QStringLiteral("无法设置备份文件的权限"));
+    if (QFileInfo(path).size() == 0) fail(QStringLiteral("备份文件为空。"));
+    if (!makePrivateFile(path)) fail(QStringLiteral("无法设置备份文件的权限。"));
     return path;
 }
 

@@ -33,9 +33,13 @@ QString reserveBackupFile(const QString &folder, const QString &database,
 
 // A full backup (pg_dump, custom format) of the database an account
 // connection string names, into a new file of `folder`. Returns the file's
-// path. Throws zq::Error, with the tool's own message, when the backup does
-// not complete; no partial file is left behind.
-QString backupAccountSet(const QString &connString, const QString &folder = backupFolder());
+// path. Throws zq::Error, naming the set by `setName` (its database when
+// none is given), why and that it may be tried again, when the backup does
+// not complete; no partial file is left behind. A table another session
+// keeps locked is waited for a bounded time, its holder ended as a waiting
+// save would end it or else named.
+QString backupAccountSet(const QString &connString, const QString &folder = backupFolder(),
+                         const QString &setName = {});
 
 // Where the backup of the set a connection string names is kept, as a
 // message names the PC: "本机（服务器电脑）" when the set is on this PC's own

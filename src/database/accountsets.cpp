@@ -193,6 +193,10 @@ $$)",
     // its program holds). Rows of sessions gone are dropped as others come.
     R"(create table if not exists zq_server.proven (pid integer primary key, started timestamptz not null,
     mark text not null))",
+    // How long its link's round trip looked as it opened (the handshake's
+    // few round trips before its proof, its first statement), a few seconds
+    // at most: a save over a long link waits that long between statements.
+    R"(alter table zq_server.proven add column if not exists link interval)",
     // What the last look for a waiting session found (zq_server.end_blockers),
     // for its own statement to tell once its wait ran out.
     R"(create table if not exists zq_server.found (pid integer primary key, started timestamptz not null,
@@ -204,31 +208,85 @@ $$)",
     // statement now and then (a keep-alive) does not reset.
     R"(create table if not exists zq_server.seen (pid integer primary key, started timestamptz not null,
     xact timestamptz, since timestamptz not null))",
-    // And since when it has been seen so at every look, a few seconds apart
-    // at most, whatever its transactions (an advisory lock of its session
-    // outlives them), and whether idle at each.
-    R"(alter table zq_server.seen add column if not exists run_since timestamptz,
-    add column if not exists run_last timestamptz, add column if not exists run_idle boolean)",
-    // A month change in flight (the close, its reopening, the clearing of
-    // old bills, an upgrade, the month's whole costing) holds the lock of its table, which only
-    // zq_server.mark_change may take in that mode: the owner role may only
-    // read the tables, so no session says it is a change by what it writes.
+    // A month change in flight (the close, its preparation, its reopening,
+    // the clearing of old bills, an upgrade, the month's whole costing)
+    // holds the lock of its table, which only zq_server.mark_change may take
+    // in that mode: the owner role may only read the tables, so no session
+    // says it is a change by what it writes.
     R"(create table if not exists zq_server.change_close ())",
     R"(create table if not exists zq_server.change_reopen ())",
     R"(create table if not exists zq_server.change_clear ())",
     R"(create table if not exists zq_server.change_upgrade ())",
     R"(create table if not exists zq_server.change_cost ())",
+    // Which statement a change was marked in: an advisory key of the
+    // statement's start and a secret of the server's, a file in its data
+    // folder (made at the setup) that only the role's functions read, so
+    // that no session takes the key of a statement of its own. The key is
+    // seen by every session; md5 keeps the secret from it.
+    R"SQL(create or replace function zq_server.statement_key(p_start timestamptz) returns integer
+language sql stable security definer set search_path = pg_catalog, pg_temp as $$
+  select ('x' || left(md5(btrim(pg_read_file('zq_mark_secret'), E' \n') || extract(epoch from p_start)::text), 8))
+         ::bit(32)::integer
+$$)SQL",
+    // Marks the caller's change, and only the work itself may: a till's
+    // login reaches every function a till does, so the mark is made only
+    // when the set's own function of that work (one of its name in the
+    // set, in public) calls it through zq_MarkMonthChange, straight from a
+    // statement that is that one call and nothing else. A mark asked any
+    // other way (by hand, from a block or a function of the caller's own,
+    // beside another call in the statement) is not made, and the work goes
+    // on unmarked, judged as any session. The server's own logins (the
+    // superuser, the work login of the server PC) are never ended anyway:
+    // their marks, the upgrade's among them, tell the saves what runs.
     R"SQL(create or replace function zq_server.mark_change(p_kind text) returns void
 language plpgsql volatile security definer set search_path = pg_catalog, pg_temp as $$
+declare
+  v_work text := case p_kind when 'close' then 'sp_closeperiod|zq_prepareclose' when 'reopen' then 'sp_uncloseperiod'
+                             when 'clear' then 'sp_cleardata' when 'cost' then 'sp_cacucost' end;
+  v_own boolean;
+  v_context text;
+  v_frames text[];
+  v_name text;
+  v_arg text := '(\$[0-9]+|-?[0-9]+|null|''[^'']*'')(::[a-z_ ]+(\[\])?)?';
 begin
+  if p_kind not in ('close', 'reopen', 'clear', 'upgrade', 'cost') then
+    raise exception 'unknown change %', p_kind;
+  end if;
+  select r.rolsuper or r.rolname = '@work@' into v_own from pg_roles r where r.rolname = session_user;
+  if not coalesce(v_own, false) then
+    if v_work is null then
+      return;
+    end if;
+    get diagnostics v_context = pg_context;
+    v_frames := string_to_array(v_context, E'\n');
+    if cardinality(v_frames) <> 5
+       or v_frames[2] <> 'SQL statement "SELECT zq_server.mark_change(p_kind)"'
+       or v_frames[3] !~ '^PL/pgSQL function (public\.)?zq_markmonthchange\(text\) line [0-9]+ at PERFORM$'
+       or lower(v_frames[4]) <> lower(format('SQL statement "SELECT zq_MarkMonthChange(%L)"', p_kind))
+       or v_frames[5] !~ ('^PL/pgSQL function (public\.)?(' || v_work || ')\([^)]*\) line [0-9]+ at PERFORM$') then
+      return;
+    end if;
+    v_name := substring(v_frames[5] from '^PL/pgSQL function (?:public\.)?([a-z_]+)\(');
+    -- The one function of each name in the set, the set's own.
+    if (select count(*) from pg_proc p where p.proname in (v_name, 'zq_markmonthchange')) <> 2
+       or (select count(*) from pg_proc p join pg_namespace n on n.oid = p.pronamespace
+           where p.proname in (v_name, 'zq_markmonthchange') and n.nspname = 'public') <> 2 then
+      return;
+    end if;
+    -- The statement is that call alone, its arguments values or parameters.
+    if lower(current_query()) !~ ('^\s*(select\s+(\*\s+from\s+)?|call\s+)(public\.)?"?' || v_name
+                                  || '"?\s*\(\s*(' || v_arg || '(\s*,\s*' || v_arg || ')*)?\s*\)\s*;?\s*$') then
+      return;
+    end if;
+  end if;
   case p_kind
     when 'close' then lock table zq_server.change_close in row exclusive mode;
     when 'reopen' then lock table zq_server.change_reopen in row exclusive mode;
     when 'clear' then lock table zq_server.change_clear in row exclusive mode;
     when 'upgrade' then lock table zq_server.change_upgrade in row exclusive mode;
     when 'cost' then lock table zq_server.change_cost in row exclusive mode;
-    else raise exception 'unknown change %', p_kind;
   end case;
+  perform pg_advisory_xact_lock_shared(10133, zq_server.statement_key(statement_timestamp()));
 end $$)SQL",
     R"SQL(create or replace function zq_server.prove_session(p_secret text) returns boolean
 language plpgsql volatile security definer set search_path = pg_catalog, pg_temp as $$
@@ -250,9 +308,10 @@ begin
       select f.pid from zq_server.seen f
       where not exists (select 1 from pg_stat_activity a where a.pid = f.pid and a.backend_start = f.started)
       for update skip locked);
-  insert into zq_server.proven as p (pid, started, mark)
-  values (pg_backend_pid(), v_start, encode(sha256(convert_to(p_secret, 'UTF8')), 'hex'))
-  on conflict (pid) do update set started = excluded.started, mark = excluded.mark;
+  insert into zq_server.proven as p (pid, started, mark, link)
+  values (pg_backend_pid(), v_start, encode(sha256(convert_to(p_secret, 'UTF8')), 'hex'),
+          least((clock_timestamp() - v_start) / 3, interval '5 seconds'))
+  on conflict (pid) do update set started = excluded.started, mark = excluded.mark, link = excluded.link;
   return true;
 end $$)SQL",
     // Ends the sessions that keep a waiting session of the caller's login
@@ -279,10 +338,8 @@ end $$)SQL",
     // send their statements one after the other, never leaving what they
     // hold for longer: a statement every few seconds keeps nothing so);
     // one whose statement, or whose transaction seen keeping others, has run
-    // for 20 s, longer than any save of the program. Looks that find it
-    // keeping others each time, a few seconds apart, count as one hold
-    // whatever transactions it began meanwhile (an advisory lock of its
-    // session outlives them). A session that did not
+    // for 20 s, longer than any save of the program, wherever the looks
+    // fall (a clerk pressing again every few seconds). A session that did not
     // prove itself gets none of these: ended when idle, asleep or busy 2 s
     // (a till of an earlier build at its save). One that cannot be ended is
     // named in `kept`; one let be for now in `watched` (its statement
@@ -296,8 +353,6 @@ declare
   v_change text;
   v_end boolean;
   v_since timestamptz;
-  v_run_since timestamptz;
-  v_run_idle boolean;
   v_name text;
   h record;
 begin
@@ -316,9 +371,16 @@ begin
   end if;
   for h in
     select a.pid, a.state, a.query_start, a.xact_start, a.backend_start, a.wait_event, a.application_name,
-           a.usename, a.client_addr, a.state_change, a.backend_type, coalesce(r.rolsuper, false) as rolsuper,
+           a.usename, a.client_addr, a.state_change, a.backend_type, a.query, coalesce(r.rolsuper, false) as rolsuper,
            a.usename = '@work@' as work,
            exists (select 1 from zq_server.proven p where p.pid = a.pid and p.started = a.backend_start) as proven,
+           coalesce((select p.link from zq_server.proven p where p.pid = a.pid and p.started = a.backend_start),
+                    interval '0') as link,
+           exists (select 1 from pg_locks l
+                   where l.pid = a.pid and l.granted and l.locktype = 'advisory' and l.classid = 10133
+                     and l.objsubid = 2
+                     and l.objid = ((zq_server.statement_key(a.query_start)::bigint + 4294967296) % 4294967296)::text::oid)
+             as marked,
            (select case min(l.relation::regclass::text)
                      when 'zq_server.change_close' then 'sp_closeperiod'
                      when 'zq_server.change_reopen' then 'sp_uncloseperiod'
@@ -335,40 +397,45 @@ begin
     where a.pid = any(pg_blocking_pids(p_pid))
   loop
     continue when h.backend_type is distinct from 'client backend';
-    -- A change's statements go one after the other (an upgrade's too):
-    -- idle in its transaction for longer than a round trip it is none.
-    if h.change is not null and (h.state = 'active' or (h.state like 'idle in transaction%'
-                                                         and h.state_change >= v_now - interval '6 seconds')) then
+    -- A change of the server's own logins goes a statement at a time (the
+    -- upgrade): idle in its transaction for longer than a round trip it is
+    -- none. A till login's stands only while the statement that marked it
+    -- runs (told by the key mark_change took for that statement): one after
+    -- it in the same transaction is judged as any other.
+    if h.change is not null
+       and (((h.rolsuper or h.work) and (h.state = 'active' or (h.state like 'idle in transaction%'
+                                                                 and h.state_change >= v_now - interval '6 seconds')))
+            or (h.state = 'active' and h.marked)) then
       closing := coalesce(closing, h.change);
       continue;
     end if;
-    -- Since when it has kept others waiting, in this transaction.
-    -- And since when at every look, whatever its transactions: a lock of
-    -- its session kept across them, by a new transaction at each
-    -- keep-alive or statements one after the other, is one hold.
-    insert into zq_server.seen as s (pid, started, xact, since, run_since, run_last, run_idle)
-    values (h.pid, h.backend_start, h.xact_start, v_now, v_now, v_now, h.state like 'idle%')
+    -- Since when it has kept others waiting, in this transaction: nothing
+    -- a till holds outlives its transaction (no login takes a lock of the
+    -- set's for its session), so that is the hold.
+    insert into zq_server.seen as s (pid, started, xact, since)
+    values (h.pid, h.backend_start, h.xact_start, v_now)
     on conflict (pid) do update
       set since = case when s.started = excluded.started and s.xact is not distinct from excluded.xact
                        then s.since else excluded.since end,
-          run_since = case when s.started = excluded.started and s.run_last >= v_now - interval '3 seconds'
-                           then coalesce(s.run_since, excluded.run_since) else excluded.run_since end,
-          run_idle = case when s.started = excluded.started and s.run_last >= v_now - interval '3 seconds'
-                          then coalesce(s.run_idle, false) and excluded.run_idle else excluded.run_idle end,
-          run_last = excluded.run_last, started = excluded.started, xact = excluded.xact
-    returning s.since, s.run_since, s.run_idle into v_since, v_run_since, v_run_idle;
+          started = excluded.started, xact = excluded.xact
+    returning s.since into v_since;
     if h.proven or h.rolsuper or h.work then
+      -- Over a long link a save is idle a round trip between its
+      -- statements, and takes that many round trips longer.
       v_end := (h.state = 'idle' and (h.state_change < v_now - interval '1 second'
                                       or v_since < v_now - interval '5 seconds'))
                or (h.state like 'idle in transaction%'
-                   and (h.state_change < v_now - interval '6 seconds' or v_since < v_now - interval '5 seconds'))
+                   and (h.state_change < v_now - interval '6 seconds' - h.link
+                        or v_since < v_now - interval '5 seconds' - 4 * h.link))
                or (h.state = 'active'
-                   and (h.query_start < v_now - interval '20 seconds' or v_since < v_now - interval '20 seconds'))
-               -- Idle at every look for 5 s, or kept others at every look
-               -- for 20 s, in one transaction or many: none of the
-               -- program's saves keeps others so.
-               or (h.state like 'idle%' and v_run_idle and v_run_since < v_now - interval '5 seconds')
-               or (h.state = 'active' and v_run_since < v_now - interval '20 seconds');
+                   and (h.query_start < v_now - interval '20 seconds'
+                        -- Statements of seconds one after the other (no
+                        -- save of the program runs one so long): 20 s; a
+                        -- long transaction of short ones, as a big upload
+                        -- is, a minute.
+                        or (v_since < v_now - interval '20 seconds' - 4 * h.link
+                            and h.query_start < v_now - interval '2 seconds')
+                        or v_since < v_now - interval '60 seconds'));
     else
       v_end := h.state is distinct from 'active' or h.wait_event = 'PgSleep'
                or h.query_start < v_now - interval '2 seconds';
@@ -442,6 +509,12 @@ const char *const ActivityFunctionNames[] = {"zq_server.session_start()",
                                              "zq_server.end_blockers(integer, text)",
                                              "zq_server.end_lock_holders(text)",
                                              "zq_server.mark_change(text)"};
+// The advisory locks a session keeps past its transaction.
+const char *const SessionLockFunctions[] = {
+    "pg_advisory_lock(bigint)",           "pg_advisory_lock(integer, integer)",
+    "pg_advisory_lock_shared(bigint)",    "pg_advisory_lock_shared(integer, integer)",
+    "pg_try_advisory_lock(bigint)",       "pg_try_advisory_lock(integer, integer)",
+    "pg_try_advisory_lock_shared(bigint)", "pg_try_advisory_lock_shared(integer, integer)"};
 // The server's own tables of the schema zq_server: the role writes them.
 const char *const ActivityTableNames[] = {"proven",       "found",          "seen",       "change_close", "change_reopen",
                                           "change_clear", "change_upgrade", "change_cost"};
@@ -543,6 +616,12 @@ void setUpSessionEnds(const ServerLogin &superuser)
     // no login may end or cancel another session itself, not even one of
     // its own login, as the server would otherwise allow, in any database
     // it makes later either.
+    // The secret the marks of a statement are made of, once per server.
+    AdminSession(superuser, QStringLiteral("postgres"))
+        .exec(QStringLiteral("do $$ begin if pg_catalog.pg_stat_file('zq_mark_secret', true) is null then "
+                             "execute pg_catalog.format('copy (select pg_catalog.md5(pg_catalog.random()::text "
+                             "|| pg_catalog.clock_timestamp()::text) || pg_catalog.md5(pg_catalog.random()::text)) to %L', "
+                             "pg_catalog.current_setting('data_directory') || '/zq_mark_secret'); end if; end $$"));
     bool everyOne = true;
     for (const Database &database : databases) try {
         // template0 takes no connection: it does for as long as it is set
@@ -562,6 +641,12 @@ void setUpSessionEnds(const ServerLogin &superuser)
             s.transaction([&] {
                 s.exec(QStringLiteral("revoke execute on function pg_terminate_backend(integer, bigint) from public"));
                 s.exec(QStringLiteral("revoke execute on function pg_cancel_backend(integer) from public"));
+                // No login takes a lock for its session: whatever a till
+                // holds ends with its transaction, which the looks of the
+                // waiting saves then judge. The set's own functions take
+                // their keys for the transaction.
+                for (const char *fn : SessionLockFunctions)
+                    s.exec(QStringLiteral("revoke execute on function pg_catalog.%1 from public").arg(QLatin1String(fn)));
                 // Made before the month's holders were ended by what they hold.
                 s.exec(QStringLiteral("drop function if exists zq_server.end_month_holders()"));
                 // Their answers grew: a function's result is not replaced.
@@ -586,6 +671,11 @@ void setUpSessionEnds(const ServerLogin &superuser)
                     s.exec(QStringLiteral("revoke all on function %1 from public").arg(fn));
                     s.exec(QStringLiteral("grant execute on function %1 to %2").arg(fn, QString::fromLatin1(OwnerRole)));
                 }
+                // The statements' marks: the role's alone, no login reads
+                // the secret or makes a key of it.
+                s.exec(QStringLiteral("grant execute on function pg_catalog.pg_read_file(text) to ") + role);
+                s.exec(QStringLiteral("alter function zq_server.statement_key(timestamptz) owner to ") + role);
+                s.exec(QStringLiteral("revoke all on function zq_server.statement_key(timestamptz) from public"));
                 // The role's own functions end sessions in every database
                 // (the month's idle holders); no login can call it itself.
                 s.exec(QStringLiteral("grant execute on function pg_terminate_backend(integer, bigint) to ") + role);

@@ -1094,6 +1094,9 @@ begin
   v_nyear := extract(year from v_end + 1);
   v_nperiod := extract(month from v_end + 1);
   perform set_config('zq.close_prep', 'on', false);
+  -- The server's own work for its whole run: marked in each of its
+  -- transactions, so no save waiting on a row it costs ends it.
+  perform zq_MarkMonthChange('close');
   perform zq_AnalyseMonthIfMisjudged(v_from, v_end);
   perform zq_ClosePrepDone();
   insert into zq_ClosePrep (FYear, FPeriod, FCostStyle) values (v_year, v_period, zq_CostStyle());
@@ -1107,11 +1110,13 @@ begin
     return;
   end if;
   commit;
+  perform zq_MarkMonthChange('close');
 
   if zq_CostStyle() = 2 then
     perform zq_LockCosting('有单据正在保存，请稍后再结帐。');
     v_priced := coalesce(zq_CostMonthPrices(v_year, v_period), '{}');
     commit;
+    perform zq_MarkMonthChange('close');
     -- Only the products a costing would write for: a line of the month off
     -- its price, a price that moved, or marked waiting. Costing every
     -- product a chunk at a time went through the month's lines once more,
@@ -1140,6 +1145,7 @@ begin
       perform sp_CacuCost(v_chunk, true);
       perform zq_SetAverageCosts(array(select unnest(v_chunk) intersect select unnest(v_priced)));
       commit;
+      perform zq_MarkMonthChange('close');
     end loop;
   end if;
 
@@ -1154,6 +1160,7 @@ begin
   where s.FQty <> 0 or s.FAmount <> 0;
   update zq_ClosePrep set FStaged = 1 where FYear = v_year and FPeriod = v_period;
   commit;
+  perform zq_MarkMonthChange('close');
   -- See the close: the new month's rows known to the planner.
   analyze ICBal (FYear, FPeriod, FStockID, FItemID), ICBal_Entry (FYear, FPeriod, FStockID, FItemID);
   commit;

@@ -12,6 +12,8 @@
 #include "database/accountsets.h"
 #include "database/billnumbers.h"
 #include "database/schema.h"
+#include "db/connection.h"
+#include "db/recordset.h"
 
 #include <QElapsedTimer>
 #include <QRandomGenerator>
@@ -448,6 +450,34 @@ void upgradeOnce(const ServerLogin &login, const QString &database, qint64 lastT
     });
 }
 
+// Asks for the month as a close does, a second at most, on the program's
+// own connection of the upgrade's login: the looks of that wait end a
+// session that keeps it as no save does (a till's hand-typed statement run
+// on, a transaction left idle), as they would for a waiting save, and name
+// one let be for now. Empty when the month was had or no one was named.
+QString monthHolder(const ServerLogin &login, const QString &database)
+{
+    db::Connection cn(connectionString(workLogin(login, database), database));
+    cn.BeginTrans();
+    try {
+        cn.Execute(QStringLiteral("set local lock_timeout = '1s'"));
+        cn.Execute(QStringLiteral("select pg_advisory_xact_lock(10130, 0)"));
+        cn.RollbackTrans();
+        return {};
+    } catch (const Error &e) {
+        try {
+            cn.RollbackTrans();
+        } catch (const Error &) {
+        }
+        if (e.sqlState() != u"55P03") throw;
+    }
+    const auto rs = cn.OpenRecordset(QStringLiteral("select kept, watched from zq_EndLockHolders('month')"));
+    if (!rs->Eof())
+        for (int c = 0; c < 2; ++c)
+            if (const QString who = rs->value(c).toString(); !who.isEmpty()) return who;
+    return {};
+}
+
 }  // namespace
 
 void upgradeAccountSet(const ServerLogin &login, const QString &database, int withinSeconds)
@@ -458,6 +488,7 @@ void upgradeAccountSet(const ServerLogin &login, const QString &database, int wi
     QElapsedTimer since;
     since.start();
     qint64 lastTryMs = 0;
+    QString holder;
     for (int attempt = 1;; ++attempt) {
         QElapsedTimer thisTry;
         thisTry.start();
@@ -470,13 +501,23 @@ void upgradeAccountSet(const ServerLogin &login, const QString &database, int wi
             if (!again) {
                 if (e.description().startsWith(QStringLiteral("帐套升级失败"))) throw;
                 const QString why = gaveWay(e)
-                    ? QStringLiteral("其他连接一直占用着帐套的数据，等了 %1 秒仍没有轮到升级。")
+                    ? QStringLiteral("%1一直占用着帐套的数据，等了 %2 秒仍没有轮到升级。")
+                          .arg(holder.isEmpty() ? QStringLiteral("其他连接") : QStringLiteral("另一个连接（%1）").arg(holder))
                           .arg(std::max<qint64>(1, since.elapsed() / 1000))
                     : e.description();
                 throw Error(e.number(),
                             QStringLiteral("帐套数据库 %1 没有升级：%2%3帐套还是原来的版本，可以再次升级。")
                                 .arg(database, why, why.endsWith(u'。') ? QString() : QStringLiteral("。")),
                             e.kind() == DbErrorKind::Unreachable ? e.kind() : DbErrorKind::Other, e.sqlState());
+            }
+        }
+        // Kept from the set for more than a moment: what keeps the month
+        // is judged as a save's wait judges it (ended, or named at the end).
+        if (since.elapsed() > 2000) {
+            try {
+                holder = monthHolder(login, database);
+            } catch (const Error &e) {
+                qWarning("zq: the month's holder not asked for: %s", qPrintable(e.description()));
             }
         }
         QThread::msleep(50 + QRandomGenerator::global()->bounded(250));

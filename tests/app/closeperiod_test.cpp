@@ -537,3 +537,118 @@ TEST(ClosePeriodOverASlowLink, TheCloseIsDoneBesideAWaitingSale)
     zq::db::closeIdleConnections();
 }
 
+
+// The program's own saves beside the close are its work, never ended by
+// the rules that end a till's hand-typed hold: a save over a slow link (a
+// round trip of 4 s, idle that long between its statements) and an
+// upload's long transaction of short statements, each keeping the month
+// while the close asks for it again and again and a till's sale waits
+// behind the close. Each commits; the close is done or told a bill is
+// being saved.
+TEST(ClosePeriodOverASlowLink, TheProgramsOwnSavesBesideTheCloseAreNeverEnded)
+{
+    const zqtest::SecondServer &server = zqtest::secondServer();
+    const QString cs = zq::database::connectionString({server.server, server.user, server.password},
+                                                      server.freshAccountSet());
+    const QString database = zqtest::scalar(cs, QStringLiteral("select current_database()")).toString();
+    zqtest::exec(cs, QStringLiteral("select zq_SetSetting('CurrentYear', '2011'), zq_SetSetting('CurrentPeriod', '9'), "
+                                    "zq_SetSetting('StartYear', '2011'), zq_SetSetting('StartPeriod', '9'), "
+                                    "zq_SetSetting('Closed', '1'), zq_SetSetting('CostStyle', '0')"));
+    zqtest::SlowLink slow(server.server, 2000);
+    const struct {
+        const char *name;
+        QString connString;
+        int statements;
+        const char *statement;
+    } saves[] = {
+        {"a save over a slow link", zq::database::connectionString({slow.server(), server.user, server.password}, database, 60),
+         4, "select count(*) from ICStockBill"},
+        {"a big upload", cs, 130, "select pg_sleep(0.2), count(*) from ICStockBill"},
+    };
+    for (const auto &save : saves) {
+        SCOPED_TRACE(save.name);
+        std::atomic<bool> holding{false}, done{false};
+        QString saveError = QStringLiteral("not run");
+        std::thread saver([&] {
+            try {
+                zq::db::Connection cn(save.connString);
+                cn.setCommandTimeout(120);
+                zq::db::Transaction t(cn);
+                cn.Execute(QStringLiteral("select zq_HoldOpenMonth('2011-09-20')"));
+                holding = true;
+                for (int i = 0; i < save.statements; ++i) cn.Execute(QString::fromLatin1(save.statement));
+                t.commit();
+                saveError.clear();
+            } catch (const zq::Error &e) {
+                saveError = e.description();
+            }
+            holding = true;
+            done = true;
+        });
+        while (!holding) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        // The close asked again and again meanwhile, a till's sale behind it.
+        QString closeError = QStringLiteral("not asked");
+        std::thread sale;
+        while (!done) {
+            if (!sale.joinable())
+                sale = std::thread([&] {
+                    try {
+                        zq::db::Connection cn(cs);
+                        zq::db::Transaction t(cn);
+                        cn.Execute(QStringLiteral("select zq_HoldOpenMonth('2011-09-20')"));
+                        t.commit();
+                    } catch (const zq::Error &) {
+                    }
+                });
+            try {
+                zq::app::data::closeMonth(cs, 2011, 9);
+                closeError.clear();
+                break;
+            } catch (const zq::Error &e) {
+                closeError = e.description();
+            }
+            EXPECT_TRUE(closeError.endsWith(QStringLiteral("请稍后再结帐。")) && !closeError.contains(QStringLiteral("月底结帐")))
+                << closeError.toStdString();
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+        }
+        saver.join();
+        if (sale.joinable()) sale.join();
+        EXPECT_EQ(saveError, QString()) << "the program's own save was ended";
+        // The close done after it, if not before.
+        if (!closeError.isEmpty()) EXPECT_NO_THROW(zq::app::data::closeMonth(cs, 2011, 9));
+        EXPECT_EQ(zqtest::scalar(cs, QStringLiteral("select zq_SettingInt('CurrentPeriod')")).toInt(), 10);
+        EXPECT_EQ(zqtest::scalar(cs, QStringLiteral("select count(*) from zq_ClosePrep")).toInt(), 0);
+        zqtest::exec(cs, QStringLiteral("select zq_SetSetting('CurrentPeriod', '9')"));
+    }
+    zq::db::closeIdleConnections();
+}
+
+// A preparation of the close that cannot have the month (a session the
+// server may not end keeps it) is refused and leaves no mark of itself:
+// later changes note no products for a close that is not coming.
+TEST(ClosePeriodOverASlowLink, APreparationThatFailsLeavesNoMark)
+{
+    const zqtest::SecondServer &server = zqtest::secondServer();
+    const QString cs = zq::database::connectionString({server.server, server.user, server.password},
+                                                      server.freshAccountSet());
+    zqtest::exec(cs, QStringLiteral("select zq_SetSetting('CurrentYear', '2011'), zq_SetSetting('CurrentPeriod', '9'), "
+                                    "zq_SetSetting('StartYear', '2011'), zq_SetSetting('StartPeriod', '9'), "
+                                    "zq_SetSetting('Closed', '1'), zq_SetSetting('CostStyle', '2')"));
+    const QString database = zqtest::scalar(cs, QStringLiteral("select current_database()")).toString();
+    const QString superuser = zq::database::connectionString(
+        {server.superuser, zq::db::LocalServer::superUser(), QString()}, database);
+    zq::db::Connection holder(superuser);
+    zq::db::Transaction held(holder);
+    holder.Execute(QStringLiteral("select pg_advisory_xact_lock(10130, 0)"));
+    try {
+        zq::app::data::closeMonth(cs, 2011, 9);
+        ADD_FAILURE() << "closed past the holder";
+    } catch (const zq::Error &e) {
+        EXPECT_TRUE(e.description().contains(QStringLiteral("另一个连接（用户 %1，").arg(zq::db::LocalServer::superUser())))
+            << e.description().toStdString();
+    }
+    held.rollback();
+    EXPECT_EQ(zqtest::scalar(cs, QStringLiteral("select count(*) from zq_ClosePrep")).toInt(), 0);
+    EXPECT_EQ(zqtest::scalar(cs, QStringLiteral("select zq_SettingInt('CurrentPeriod')")).toInt(), 9);
+    zq::db::closeIdleConnections();
+}

@@ -3,6 +3,7 @@
 
 #include "cuttingproxy.h"
 #include "dbcheck.h"
+#include "handsession.h"
 #include "roguetls.h"
 #include "secondserver.h"
 #include "database/accountsets.h"
@@ -24,6 +25,8 @@
 
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QFile>
@@ -355,6 +358,60 @@ TEST(Backup, DumpsOnlyFromTheServerWhoseRootThisPCTrusts)
     EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 1);
 }
 
+// A table a till's login keeps locked (a hand-typed `lock table` under a
+// statement that runs on) is no stop for the backup: pg_dump waits a few
+// seconds for each lock, and the holder is ended as a waiting save would
+// end it, the window drawn meanwhile. One the server may not end (a
+// superuser's) is named, with the set by its name, and the failure says it
+// may be tried again; nothing is left in the folder.
+TEST(Backup, ATableKeptLockedIsEndedOrNamedWithinItsBound)
+{
+    const zqtest::SecondServer &store = zqtest::secondServer();
+    const QString database = store.freshAccountSet();
+    const QString cs = zq::database::connectionString({store.server, store.user, store.password}, database);
+    const QString folder = zqtest::tempDir() + QStringLiteral("/locked-backup");
+    {
+        zqtest::HandSession till({store.server, store.user, store.password}, database);
+        EXPECT_EQ(till.value("select zq_server.prove_session(md5('made up'))"), QStringLiteral("t"));
+        till.exec("set statement_timeout = 0");
+        till.exec("begin");
+        till.exec("lock table Vip");
+        till.start("do $$ begin while clock_timestamp() < statement_timestamp() + interval '60 seconds' loop end loop; "
+                   "end $$");
+        int ticks = 0;
+        QTimer drawn;
+        QObject::connect(&drawn, &QTimer::timeout, [&] { ++ticks; });
+        drawn.start(100);
+        QElapsedTimer took;
+        took.start();
+        EXPECT_TRUE(isCustomDump(zq::app::backupAccountSet(cs, folder, QStringLiteral("门店帐套"))));
+        std::printf("backed up beside the till's lock after %.1f s\n", double(took.elapsed()) / 1000);
+        EXPECT_LT(took.elapsed(), 30000);
+        EXPECT_GT(ticks, int(took.elapsed() / 1000)) << "the window was not drawn while it waited";
+        EXPECT_TRUE(till.ended(3000)) << "the holder was left";
+    }
+    zqtest::HandSession superuser({store.superuser, zq::db::LocalServer::superUser(), QString()}, database);
+    superuser.exec("begin");
+    superuser.exec("lock table Vip");
+    QElapsedTimer took;
+    took.start();
+    try {
+        zq::app::backupAccountSet(cs, folder, QStringLiteral("门店帐套"));
+        ADD_FAILURE() << "backed up past the lock";
+    } catch (const zq::Error &e) {
+        EXPECT_TRUE(e.description().startsWith(QStringLiteral("备份帐套“门店帐套”失败：另一个连接（用户 %1，")
+                                                    .arg(zq::db::LocalServer::superUser())))
+            << e.description().toStdString();
+        EXPECT_TRUE(e.description().contains(QStringLiteral("一直锁着帐套的表 public.vip")))
+            << e.description().toStdString();
+        EXPECT_TRUE(e.description().endsWith(QStringLiteral("没有备份，帐套没有改动，可以再次备份。")))
+            << e.description().toStdString();
+    }
+    EXPECT_LT(took.elapsed(), 40000);
+    superuser.exec("rollback");
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 1);
+}
+
 // A backup that fails says why in the program's words and shows no path of
 // the machine: not the socket's folder, not pg_dump's place, not pg_dump's
 // own words (which go to the log).
@@ -382,10 +439,14 @@ TEST_F(ClearOldData, ABackupThatFailsShowsNoPath)
         QString connString, binDir, said;
     } cases[] = {
         {"server not running", stopped.toString(), before,
-         QStringLiteral("备份帐套“%1”失败：无法连接数据库服务器“本机”：服务器没有运行。").arg(database)},
+         QStringLiteral("备份帐套“%1”失败：无法连接数据库服务器“本机”：服务器没有运行。没有备份，帐套没有改动，可以再次备份。")
+             .arg(database)},
         {"pg_dump fails", cn, failing,
-         QStringLiteral("备份帐套“%1”失败：备份程序 pg_dump 出错（退出代码 1），详情已写入日志。").arg(database)},
-        {"no pg_dump", cn, noPgDump, QStringLiteral("备份帐套“%1”失败：无法启动备份程序 pg_dump。").arg(database)},
+         QStringLiteral("备份帐套“%1”失败：备份程序 pg_dump 出错（退出代码 1），详情已写入日志。"
+                        "没有备份，帐套没有改动，可以再次备份。")
+             .arg(database)},
+        {"no pg_dump", cn, noPgDump,
+         QStringLiteral("备份帐套“%1”失败：无法启动备份程序 pg_dump。没有备份，帐套没有改动，可以再次备份。").arg(database)},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

@@ -944,19 +944,20 @@ TEST_P(MonthHolds, CostASaveAndTheCloseSecondsAndAChineseMessage)
 INSTANTIATE_TEST_SUITE_P(
     Holders, MonthHolds,
     ::testing::Values(
-        MonthHold{"ASessionHoldingItShared", {"select pg_advisory_lock_shared(10130, 0)"}, false, false, false, "", "",
-                  true},
-        MonthHold{"ASessionHoldingIt", {"select pg_advisory_lock(10130, 0)"}, false, false, false, "", "", true},
+        MonthHold{"ATransactionLeftIdleHoldingItShared",
+                  {"set local idle_in_transaction_session_timeout = 0", "select pg_advisory_xact_lock_shared(10130, 0)"},
+                  true, false, false, "", "", true},
         MonthHold{"AStatementHoldingItAsleep", {"select pg_advisory_xact_lock(10130, 0), pg_sleep(60)"}, false, true,
                   false, "", "", true},
         MonthHold{"ATransactionLeftIdleWithoutItsLimit",
                   {"set local idle_in_transaction_session_timeout = 0", "select pg_advisory_xact_lock(10130, 0)"}, true,
                   false, false, "", "", true},
-        MonthHold{"ASessionHoldingTheCostingLock", {"select pg_advisory_lock(hashtext('zq_costing'))"}, false, false,
-                  false, "", "", true},
+        MonthHold{"ATransactionLeftIdleHoldingTheCostingLock",
+                  {"set local idle_in_transaction_session_timeout = 0", "select pg_advisory_xact_lock(hashtext('zq_costing'))"},
+                  true, false, false, "", "", true},
         MonthHold{"ASaveInProgress", {"select zq_LockOpenMonth(), (select x from zq_test_gate for update)"}, false, true,
                   false, "", "有单据正在保存，请稍后再结帐。", false, true},
-        MonthHold{"ASuperuserHoldingIt", {"select pg_advisory_lock(10130, 0)"}, false, false, true, "另一个连接",
+        MonthHold{"ASuperuserHoldingIt", {"select pg_advisory_xact_lock(10130, 0)"}, true, false, true, "另一个连接",
                   "另一个连接", false}),
     [](const ::testing::TestParamInfo<MonthHold> &info) { return std::string(info.param.name); });
 
@@ -1238,6 +1239,11 @@ struct ProvenHold {
     // Kept alive: the statement sent every time (else `select 1`); busy:
     // sent again each time its statement ends.
     const char *again = nullptr;
+    // A clerk's pace: the seconds between one press and the next, and the
+    // tills pressing in turn.
+    int pause = 0;
+    int tills = 1;
+    const char *first = nullptr;   // a statement of its own before `held`
 };
 
 // Runs on for 12 s: shorter than the bound a statement is given.
@@ -1255,8 +1261,14 @@ TEST_P(ProvenHolds, EverySaleIsSavedOrToldWhoHoldsItAndTheHolderIsEnded)
     const ProvenHold &hold = GetParam();
     exec("insert into Vip (FVipID, FVipNo, FOwner, FSumBuyAmount, FSumJf, FSumJf_Un, FBogus) "
          "values (1, 'V001', '王五', 100, 50, 50, 1)");
-    zq::billdata::PosData pos;
-    pos.Init(cs, 2011, 9);
+    std::vector<std::unique_ptr<zq::billdata::PosData>> tills;
+    for (int t = 0; t < hold.tills; ++t) {
+        tills.push_back(std::make_unique<zq::billdata::PosData>());
+        tills.back()->Init(cs, 2011, 9);
+    }
+    zq::billdata::PosData &pos = *tills.front();
+    // The month costed whole first: under average costing.
+    if (hold.first) setSetting(cs, "CostStyle", 2);
     sellOne(pos, QDate(2011, 9, 20), hold.member);
     const int sales = scalar("select count(*) from ICStockBill where FTranType = 99").toInt();
 
@@ -1270,6 +1282,7 @@ TEST_P(ProvenHolds, EverySaleIsSavedOrToldWhoHoldsItAndTheHolderIsEnded)
         hand.exec("set statement_timeout = 0");
         hand.exec("set idle_in_transaction_session_timeout = 0");
         if (!hold.bySession) hand.exec("begin");
+        if (hold.first) hand.exec(hold.first);
         hand.exec(hold.held);
         if (hold.keeping == Keeping::Busy) hand.start(hold.busy ? hold.busy : BusyForAMinute);
         holding = true;
@@ -1297,8 +1310,10 @@ TEST_P(ProvenHolds, EverySaleIsSavedOrToldWhoHoldsItAndTheHolderIsEnded)
     };
     const auto from = std::chrono::steady_clock::now();
     int saved = 0;
-    while (!gone && alive() && since(from) < 50) {
-        const auto [error, waited] = trySale(pos, QDate(2011, 9, 20), hold.member);
+    for (int press = 0; !gone && alive() && since(from) < 50; ++press) {
+        if (press > 0 && hold.pause > 0) std::this_thread::sleep_for(std::chrono::seconds(hold.pause));
+        if (gone || !alive()) break;
+        const auto [error, waited] = trySale(*tills[size_t(press) % tills.size()], QDate(2011, 9, 20), hold.member);
         EXPECT_LT(waited, 8.0) << "the sale waited past its bound";
         if (error.isEmpty()) {
             ++saved;
@@ -1306,12 +1321,17 @@ TEST_P(ProvenHolds, EverySaleIsSavedOrToldWhoHoldsItAndTheHolderIsEnded)
         }
         EXPECT_TRUE(error.startsWith(QStringLiteral("未保存：另一个连接（用户 %1，").arg(server.user)))
             << "the holder not named: " << error.toStdString();
-        EXPECT_FALSE(error.contains(QStringLiteral("月底结帐"))) << "no close runs: " << error.toStdString();
+        EXPECT_FALSE(error.contains(QStringLiteral("月底结帐")) || error.contains(QStringLiteral("升级"))
+                     || error.contains(QStringLiteral("成本")))
+            << "no close, upgrade or costing runs: " << error.toStdString();
     }
     const double heldFor = since(from);
     const bool ended = stopHolder(holder, gone, stop);
     std::printf("%s: ended after %.1f s, %d sales saved meanwhile\n", hold.name, heldFor, saved);
     EXPECT_TRUE(ended) << "the holder was left";
+    // README's bound: seen keeping others for 20 s while it runs, 5 s idle
+    // in its transaction, and a press's few seconds of wait on top.
+    EXPECT_LT(heldFor, 20.0 + 8.0 + hold.pause) << "the holder outlived the bound";
     // With it gone, the next sale goes through at once.
     const auto [error, waited] = trySale(pos, QDate(2011, 9, 20), hold.member);
     EXPECT_EQ(error, QString());
@@ -1332,15 +1352,69 @@ INSTANTIATE_TEST_SUITE_P(
         ProvenHold{"TheMembersRowKeptAlive", "select 1 from Vip where FVipID = 1 for update", Keeping::KeptAlive, 1},
         ProvenHold{"TheBillCounterByABusyStatement", "select 1 from ICBillNo for update", Keeping::Busy},
         ProvenHold{"TheBillCounterKeptAlive", "select 1 from ICBillNo for update", Keeping::KeptAlive},
-        // Outside a transaction, a statement now and then.
-        ProvenHold{"TheMonthHeldBySessionKeptAlive", "select pg_advisory_lock(10130, 0)", Keeping::KeptAlive, 0,
-                   nullptr, true},
-        // A new transaction at every keep-alive, the month still the session's.
-        ProvenHold{"TheMonthHeldBySessionAcrossTransactionsKeptAlive", "select pg_advisory_lock(10130, 0)",
-                   Keeping::KeptAlive, 0, nullptr, false, "commit; begin; select 1"},
-        ProvenHold{"TheMonthHeldBySessionByStatementsOneAfterAnother", "select pg_advisory_lock(10130, 0)",
-                   Keeping::Busy, 0, BusyFor12Seconds, true, BusyFor12Seconds}),
+        // Statements one after the other, each shorter than the bound, in
+        // its one transaction: the hold is the transaction's.
+        ProvenHold{"TheMonthByStatementsOneAfterAnother", "select pg_advisory_xact_lock(10130, 0)", Keeping::Busy, 0,
+                   BusyFor12Seconds, false, BusyFor12Seconds},
+        // The clerks press again a few seconds after each refusal, one
+        // till or three in turn: the holder is judged all the same.
+        ProvenHold{"TheMonthByStatementsOneAfterAnotherPressedEvery2Seconds", "select pg_advisory_xact_lock(10130, 0)",
+                   Keeping::Busy, 0, BusyFor12Seconds, false, BusyFor12Seconds, 2},
+        ProvenHold{"TheMonthByStatementsOneAfterAnotherPressedEvery5Seconds", "select pg_advisory_xact_lock(10130, 0)",
+                   Keeping::Busy, 0, BusyFor12Seconds, false, BusyFor12Seconds, 5},
+        ProvenHold{"TheMonthKeptAlivePressedEvery10SecondsByThreeTills", "select pg_advisory_xact_lock(10130, 0)",
+                   Keeping::KeptAlive, 0, nullptr, false, nullptr, 10, 3},
+        // The marks of the server's work asked for by hand: no close,
+        // upgrade or costing runs, nor is the holder one.
+        ProvenHold{"TheMonthUnderACloseMarkByHand", "select zq_server.mark_change('close'), pg_advisory_xact_lock(10130, 0)",
+                   Keeping::Busy},
+        ProvenHold{"TheMonthUnderAnUpgradeMarkByHandKeptAlive",
+                   "select zq_server.mark_change('upgrade'), pg_advisory_xact_lock(10130, 0)", Keeping::KeptAlive},
+        ProvenHold{"TheMonthUnderACloseMarkFromABlock",
+                   "do $$ begin perform zq_MarkMonthChange('close'); perform zq_MarkMonthChange('cost'); "
+                   "perform pg_advisory_xact_lock(10130, 0); end $$",
+                   Keeping::Busy},
+        // Its own function by the close's name, found first by its path,
+        // marking itself as the close does.
+        ProvenHold{"TheMonthUnderACloseMarkOfAFunctionOfItsOwn",
+                   "create schema zq_mine; "
+                   "create function zq_mine.sp_closeperiod() returns void language plpgsql as $f$ begin "
+                   "perform public.zq_MarkMonthChange('close'); perform pg_advisory_xact_lock(10130, 0); "
+                   "while clock_timestamp() < statement_timestamp() + interval '60 seconds' loop end loop; end $f$; "
+                   "set local search_path = zq_mine, public",
+                   Keeping::Busy, 0, "select sp_closeperiod()"},
+        // The month's whole costing really run first (its mark then held
+        // to the commit), the month then kept by a statement after it, and
+        // by a function of its own by the costing's name.
+        ProvenHold{"TheMonthAfterARealCostingInItsTransaction", "select pg_advisory_xact_lock(10130, 0)", Keeping::Busy,
+                   0, nullptr, false, nullptr, 0, 1, "select sp_CacuCost()"},
+        ProvenHold{"TheMonthAfterARealCostingByAFunctionOfItsOwn",
+                   "create schema zq_mine; "
+                   "create function zq_mine.sp_cacucost() returns void language plpgsql as $f$ begin "
+                   "perform pg_advisory_xact_lock(10130, 0); "
+                   "while clock_timestamp() < statement_timestamp() + interval '60 seconds' loop end loop; end $f$; "
+                   "set local search_path = zq_mine, public",
+                   Keeping::Busy, 0, "select sp_cacucost()", false, nullptr, 0, 1, "select sp_CacuCost()"}),
     [](const ::testing::TestParamInfo<ProvenHold> &info) { return std::string(info.param.name); });
+
+// No till login takes a lock of the set's for its session, which would
+// outlive its transactions and the rules that judge them: every such call
+// is refused, the ones for the transaction are its own.
+TEST_F(PeriodsOverTls, NoTillLoginTakesALockForItsSession)
+{
+    const zqtest::SecondServer &server = zqtest::secondServer();
+    zqtest::HandSession hand({server.server, server.user, server.password}, setName);
+    for (const char *call :
+         {"select pg_advisory_lock(10130, 0)", "select pg_advisory_lock(42)", "select pg_advisory_lock_shared(10130, 0)",
+          "select pg_advisory_lock_shared(42)", "select pg_try_advisory_lock(10130, 0)", "select pg_try_advisory_lock(42)",
+          "select pg_try_advisory_lock_shared(hashtext('zq_costing'))", "select pg_try_advisory_lock_shared(10130, 0)"}) {
+        SCOPED_TRACE(call);
+        EXPECT_EQ(hand.failure(call), QStringLiteral("42501"));
+    }
+    EXPECT_EQ(hand.failure("select pg_advisory_xact_lock(10130, 0), pg_try_advisory_xact_lock_shared(42)"), QString());
+    EXPECT_EQ(hand.value("select count(*) from pg_locks where locktype = 'advisory' and pid = pg_backend_pid()"),
+              QStringLiteral("0"));
+}
 
 // The same made-up proof keeping the month shared, which no sale waits for
 // but the close does: each close asked is done or refused within seconds
@@ -1412,8 +1486,9 @@ INSTANTIATE_TEST_SUITE_P(
                                   Keeping::KeptAlive},
                       ProvenShare{"TheMonthByABusyStatement", "select pg_advisory_xact_lock_shared(10130, 0)",
                                   Keeping::Busy},
-                      ProvenShare{"TheMonthHeldBySessionAcrossTransactions", "select pg_advisory_lock_shared(10130, 0)",
-                                  Keeping::KeptAlive, false, "commit; begin; select 1"}),
+                      ProvenShare{"TheMonthUnderACloseMarkByHandKeptAlive",
+                                  "select zq_server.mark_change('close'), pg_advisory_xact_lock_shared(10130, 0)",
+                                  Keeping::KeptAlive}),
     [](const ::testing::TestParamInfo<ProvenShare> &info) { return std::string(info.param.name); });
 
 // What the server runs as its own work, or a backup a back-office PC makes
@@ -1468,6 +1543,16 @@ TEST_P(ServersOwnWork, IsNeverEndedOnATillLoginsCall)
             holder.exec(work.held[i]);
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // Work that runs on: at its slow step (asleep, or waiting for the gate).
+    if (work.runsOn) {
+        zqtest::HandSession look({server.superuser, zq::db::LocalServer::superUser(), QString()}, setName);
+        look.exec("set role none");
+        const QString at = QStringLiteral("select count(*) from pg_stat_activity where pid = %1 "
+                                          "and (wait_event = 'PgSleep' or wait_event_type = 'Lock')")
+                               .arg(holder.pid());
+        for (int tries = 0; tries < 100 && look.value(at.toUtf8().constData()) == u"0"; ++tries)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
     zqtest::HandSession waiter(till, setName);
     EXPECT_EQ(waiter.value("select zq_server.prove_session(md5('made up'))"), QStringLiteral("t"));
     waiter.exec("set lock_timeout = '30s'");
@@ -1505,7 +1590,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {"set application_name = 'pg_dump'", "set idle_in_transaction_session_timeout = 0",
                      "begin isolation level repeatable read, read only", "lock table t_ICItem in access share mode",
                      "lock table Vip in access share mode"},
-                    false, "lock table Vip", "0//", "0//"},
+                    false, "begin; lock table Vip", "0//", "0//"},
         ServersWork{"TheServersWorkLoginIdleInItsTransaction", true,
                     {"begin", "select 1 from Vip where FVipID = 1 for update"}, false,
                     "select 1 from Vip where FVipID = 1 for update", "0//", "0//用户 zq_local，本机"},
@@ -1516,11 +1601,15 @@ INSTANTIATE_TEST_SUITE_P(
         ServersWork{"TheMonthsWholeCostingTypedByHand", false, {"select sp_CacuCost()"}, true,
                     "select pg_advisory_xact_lock(hashtext('zq_costing'))", "0/sp_cacucost/", "0/sp_cacucost/",
                     "lock table t_icitem_cost_wait in access exclusive mode"},
-        // An upgrade run from a till's PC at its login, between its
-        // statements: it marks itself so as it begins.
-        ServersWork{"AnUpgradeFromATillsPC", false,
-                    {"begin", "select zq_server.mark_change('upgrade')", "select pg_advisory_xact_lock(10130, 0)"}, false,
-                    "select pg_advisory_xact_lock_shared(10130, 0)", "0/upgrade/", "0/upgrade/", nullptr, true}),
+        // The close's preparation, which commits its steps: its statement
+        // is the server's work in each of them.
+        // The close's preparation, which commits its steps, met by a wait
+        // in its first step, slowed 12 s.
+        ServersWork{"TheClosesPreparationTypedByHand", false,
+                    {"create trigger zq_test_slow after insert on zq_ClosePrep for each statement "
+                     "execute function zq_test_slow()",
+                     "call zq_PrepareClose()"},
+                    true, "begin; lock table zq_ClosePrep in share mode", "0/sp_closeperiod/", "0/sp_closeperiod/"}),
     [](const ::testing::TestParamInfo<ServersWork> &info) { return std::string(info.param.name); });
 
 // The program's own save, slow while it keeps the bill counter (a statement
@@ -1673,6 +1762,57 @@ TEST_F(PeriodsOverTls, TheUpgradeBesideAWaitingSaleIsNeverEnded)
         EXPECT_EQ(scalar("select count(*) from ICStockBill where FTranType = 99").toInt(), sales + 1);
     else
         EXPECT_TRUE(saveError.startsWith(QStringLiteral("未保存："))) << saveError.toStdString();
+}
+
+// A till's session holding the month in a statement that runs on keeps
+// the upgrade from the set no longer than it would keep a save: the
+// upgrade's wait ends it by the same rules, and the upgrade is made. One
+// the server may not end (a superuser's) is named when the upgrade gives
+// up, the set left at its version.
+TEST_F(PeriodsOverTls, TheUpgradeEndsWhatHoldsItAsASaveWouldOrNamesIt)
+{
+    const zqtest::SecondServer &server = zqtest::secondServer();
+    const zq::database::ServerLogin local{server.superuser, zq::db::LocalServer::superUser(), QString()};
+    exec("update t_SystemProfile set FValue = '6.0' where lower(FKey) = 'ver'");
+    zq::db::closeIdleConnections(setName);
+    {
+        zqtest::HandSession till({server.server, server.user, server.password}, setName);
+        EXPECT_EQ(till.value("select zq_server.prove_session(md5('made up'))"), QStringLiteral("t"));
+        till.exec("set statement_timeout = 0");
+        till.exec("begin");
+        till.exec("select pg_advisory_xact_lock(10130, 0)");
+        till.start(BusyForAMinute);
+        const auto from = std::chrono::steady_clock::now();
+        QString upgradeError;
+        try {
+            zq::database::upgradeAccountSet(local, setName);
+        } catch (const zq::Error &e) {
+            upgradeError = e.description();
+        }
+        std::printf("upgraded beside the till's hold after %.1f s\n", since(from));
+        EXPECT_EQ(upgradeError, QString());
+        EXPECT_LT(since(from), 35.0);
+        EXPECT_TRUE(till.ended(3000)) << "the holder was left";
+    }
+    EXPECT_EQ(scalar("select FValue from t_SystemProfile where lower(FKey) = 'ver'").toString(),
+              zq::database::databaseVersion());
+
+    exec("update t_SystemProfile set FValue = '6.0' where lower(FKey) = 'ver'");
+    zq::db::closeIdleConnections(setName);
+    zqtest::HandSession superuser(local, setName);
+    superuser.exec("begin");
+    superuser.exec("select pg_advisory_xact_lock(10130, 0)");
+    QString upgradeError;
+    try {
+        zq::database::upgradeAccountSet(local, setName, 8);
+    } catch (const zq::Error &e) {
+        upgradeError = e.description();
+    }
+    EXPECT_TRUE(upgradeError.contains(QStringLiteral("另一个连接（用户 %1，").arg(zq::db::LocalServer::superUser())))
+        << upgradeError.toStdString();
+    EXPECT_TRUE(upgradeError.endsWith(QStringLiteral("帐套还是原来的版本，可以再次升级。"))) << upgradeError.toStdString();
+    superuser.exec("rollback");
+    EXPECT_EQ(scalar("select FValue from t_SystemProfile where lower(FKey) = 'ver'").toString(), QStringLiteral("6.0"));
 }
 
 // A set from the version before (the users' name index not yet unique, an

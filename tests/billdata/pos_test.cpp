@@ -374,9 +374,13 @@ TEST_F(Sales, FiguresNoBoxTakesAreRefusedNamingLineAndField)
         {"letters after the quantity", "FQty", QStringLiteral("12a"), false, "第1行的数量“12a”不是数字！"},
         {"seven decimals of an amount's text", "FAmount", QStringLiteral("120.1234567"), false,
          "第1行的金额“120.1234567”的小数太多：最多4位小数！"},
-        {"a minus beyond any amount", "FAmount", QStringLiteral("-9e16"), false, "第1行的金额“-9e16”不是数字！"},
+        {"a minus beyond any amount", "FAmount", QStringLiteral("-9e16"), false, "第1行的金额“-9e16”超出范围！"},
         {"a minus beyond any amount as a number", "FAmount", -9e16, false, "第1行的金额“-90000000000000000”超出范围！"},
         {"the cash beyond any amount", "", QStringLiteral("9e16"), false, "客付现金“9e16”超出金额的范围（溢出）！"},
+        {"the cash's digits beyond any amount", "", QStringLiteral("99999999999999999"), false,
+         "客付现金“99999999999999999”超出金额的范围（溢出）！"},
+        {"a minus cash beyond any amount", "", QStringLiteral("-9e16"), false, "客付现金“-9e16”超出金额的范围（溢出）！"},
+        {"a minus cash beyond any amount as a number", "", -9e16, false, "客付现金“-9e+16”超出金额的范围（溢出）！"},
         {"letters as the cash", "", QStringLiteral("12a"), false, "客付现金“12a”不是数字！"},
     };
     for (const auto &c : cases) {
@@ -443,7 +447,7 @@ TEST_F(Sales, TheSaleScreensLinesKeepEveryDecimalAndTheSaveRefusesABarcode)
          "第1行的零售价“6901234567892”超出允许的范围（小于100000）！"},
         {"letters after the quantity", "FQty", QStringLiteral("12a"), "数量“12a”不是数字！", nullptr},
         {"seven decimals of an amount", "FAmount", 120.1234567, "金额“120.1234567”的小数太多：最多4位小数！", nullptr},
-        {"a minus beyond any amount", "FAmount", QStringLiteral("-9e16"), "金额“-9e16”不是数字！", nullptr},
+        {"a minus beyond any amount", "FAmount", QStringLiteral("-9e16"), "金额“-9e16”超出金额的范围（溢出）！", nullptr},
         {"a minus beyond any amount as a number", "FAmount", -9e16, "金额“-9e+16”超出金额的范围（溢出）！", nullptr},
     };
     for (const auto &c : cases) {

@@ -113,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "折后实收“9O”不是数字！", "", ""},
         PayCase{"cashPastFourDecimals", "100", "0", "0", 0, {}, {{"txtAmount", "100.1234567"}}, "100.00",
                 "客付现金“100.1234567”的小数太多：最多4位小数！", "", ""},
-        PayCase{"cashWithAnExponent", "100", "0", "0", 0, {}, {{"txtAmount", "9e16"}}, "100.00", "客付现金“9e16”不是数字！",
+        PayCase{"cashWithAnExponent", "100", "0", "0", 0, {}, {{"txtAmount", "9e16"}}, "100.00", "客付现金“9e16”超出范围！",
                 "", ""},
         PayCase{"cashPastTheRange", "100", "0", "0", 0, {}, {{"txtAmount", "90000000000000000"}}, "100.00",
                 "客付现金“90000000000000000”超出范围！", "", ""},

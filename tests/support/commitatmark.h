@@ -41,6 +41,9 @@ public:
             try {
                 zq::db::Connection lock(sender);
                 zq::db::Connection writer(sender);
+                // A lock of the session's is the superuser's own, not the
+                // owner role's the set's sessions act as.
+                lock.Execute(QStringLiteral("set role none"));
                 lock.Execute(QStringLiteral("select pg_advisory_lock(7101, 1)"));
                 writer.BeginTrans();
                 for (const QString &s : save) writer.Execute(s);

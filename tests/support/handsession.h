@@ -66,6 +66,15 @@ public:
         return v;
     }
     // Sends a statement that runs on; ended() tells how it ended.
+    // The SQLSTATE a statement failed with (empty when it did not).
+    QString failure(const char *sql)
+    {
+        PGresult *r = PQexec(m_pg, sql);
+        const char *state = PQresultErrorField(r, PG_DIAG_SQLSTATE);
+        const QString failed = state ? QString::fromLatin1(state) : QString();
+        PQclear(r);
+        return failed;
+    }
     void start(const char *sql)
     {
         EXPECT_EQ(PQsendQuery(m_pg, sql), 1) << PQerrorMessage(m_pg);

@@ -151,8 +151,15 @@ QVariant call(QObject *obj, const QString &member, QVariantList &args)
         if (v.metaType() != t) {
             if (!v.isValid() || v.isNull()) {
                 v = QVariant(t);   // default value of the parameter type
-            } else if (!v.convert(t)) {
-                refuseArgument(obj, m, member, i, t, args[i]);
+            } else {
+                // A conversion may refuse in its own words, which name no
+                // parameter: told as the parameter's refusal.
+                bool converted = false;
+                try {
+                    converted = v.convert(t);
+                } catch (const Error &) {
+                }
+                if (!converted) refuseArgument(obj, m, member, i, t, args[i]);
             }
         }
         storage.append(v);

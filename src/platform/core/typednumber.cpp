@@ -2,6 +2,8 @@
 
 #include <QRegularExpression>
 
+#include <cmath>
+
 namespace zq {
 
 namespace {
@@ -34,7 +36,11 @@ QString typedNumberRefusal(const QString &caption, const QString &text, Grouping
     const QString t = text.trimmed();
     if (readTypedNumber(t, grouping)) return {};
     const QString name = boxName(caption);
-    if (!plainNumber(t, grouping)) return QStringLiteral("%1“%2”不是数字！").arg(name, t);
+    // Written with an exponent a number is no figure a box takes; past
+    // every amount it is too large all the same, not "no number".
+    static const QRegularExpression exponent(QStringLiteral(R"(^[+-]?(\d+(\.\d*)?|\.\d+)[eE][+-]?\d+$)"));
+    const bool pastEveryAmount = exponent.match(t).hasMatch() && std::abs(t.toDouble()) >= 922337203685477.0;
+    if (!plainNumber(t, grouping) && !pastEveryAmount) return QStringLiteral("%1“%2”不是数字！").arg(name, t);
     if (Currency::decimalsOf(t) > 4) return QStringLiteral("%1“%2”的小数太多：最多4位小数！").arg(name, t);
     return QStringLiteral("%1“%2”超出范围！").arg(name, t);
 }

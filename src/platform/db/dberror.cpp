@@ -250,6 +250,10 @@ QString stateWords(const QString &state, bool ranItsTime)
         {"57P03", "服务器正在启动或关闭，请稍后再试"},
         {"25P03", "事务空闲太久，服务器结束了连接"},
         {"25006", "这个连接只能读取，不能修改数据"},
+        // A column the program reads that the set lacks: the set is not the
+        // version this program logged in to (a backup of an older version
+        // restored meanwhile).
+        {"42703", "帐套已经改变，与本程序的版本不符（可能恢复了较早的备份），请退出后重新登录（错误代码 42703）"},
     };
     if (state == u"57014")
         return ranItsTime ? QStringLiteral("执行超时：服务器没有在限定的时间内完成这项操作")

@@ -7,7 +7,10 @@
 #include "db/dberror.h"
 #include "db/rowset_p.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
+#include <cmath>
 #include <atomic>
 
 namespace zq::db {
@@ -92,9 +95,13 @@ Error fieldRefusal(const detail::FieldInfo &f, const QVariant &v, const Error &e
     const bool number = f.kind == ValueKind::Int || f.kind == ValueKind::Int64 || f.kind == ValueKind::Double
                         || f.kind == ValueKind::Currency || f.kind == ValueKind::Decimal6;
     const QString caption = captionOf(f.name), text = valueText(v).trimmed();
-    if (number && e.number() == err::TypeMismatch)
+    // A number written with an exponent is no figure a box takes, but one
+    // past every amount is too large, not "no number".
+    static const QRegularExpression exponent(QStringLiteral(R"(^[+-]?(\d+(\.\d*)?|\.\d+)[eE][+-]?\d+$)"));
+    const bool pastEveryAmount = exponent.match(text).hasMatch() && std::abs(text.toDouble()) >= 922337203685477.0;
+    if (number && e.number() == err::TypeMismatch && !pastEveryAmount)
         return Error(e.number(), QStringLiteral("%1“%2”不是数字！").arg(caption, text));
-    if (number && e.number() == 6) {
+    if (number && (e.number() == 6 || pastEveryAmount)) {
         const bool money = f.kind == ValueKind::Currency || f.kind == ValueKind::Decimal6;
         // A refusal of what was given, as the boxes' are (13).
         return Error(err::TypeMismatch, QStringLiteral("%1“%2”超出%3的范围（溢出）！")

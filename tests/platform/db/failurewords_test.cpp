@@ -262,6 +262,10 @@ TEST_F(FailureWordsTest, RefusalsAreToldByTheirStateInTheProgramsWords)
          zq::DbErrorKind::Lock, "数据被锁定：要修改的数据正被其他用户使用，请稍后再试。", "数据没有保存，可以再次保存。"},
         {"own refusal", "select t_fw_raise('P0001', '库存不足，不能出库！')", zq::DbErrorKind::Other, "库存不足，不能出库！",
          "数据没有保存。"},
+        // A set of an older version than the program logged in to (a
+        // backup restored meanwhile): a column it reads is missing.
+        {"a column the set lacks", "update t_fw set FNoSuchColumn = 1 where FID = 2", zq::DbErrorKind::Other,
+         "帐套已经改变，与本程序的版本不符（可能恢复了较早的备份），请退出后重新登录（错误代码 42703）。", "数据没有保存。"},
         {"own lock refusal", "select t_fw_raise('ZQLCK', '本月正在结账，请稍后再保存。')", zq::DbErrorKind::Lock,
          "本月正在结账，请稍后再保存。", "数据没有保存，可以再次保存。"},
     };

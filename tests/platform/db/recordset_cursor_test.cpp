@@ -312,7 +312,7 @@ TEST(Memory, RefusalsNameTheFieldByItsCaption)
         {"seven decimals", "FQty", 1.1234567, "数量“1.1234567”的小数太多：最多4位小数！"},
         {"seven decimals of an amount", "FAmount", QStringLiteral("1.1234567"), "金额“1.1234567”的小数太多：最多4位小数！"},
         {"past any amount", "FAmount", -9e16, "金额“-9e+16”超出金额的范围（溢出）！"},
-        {"an exponent's text", "FAmount", QStringLiteral("-9e16"), "金额“-9e16”不是数字！"},
+        {"an exponent's text", "FAmount", QStringLiteral("-9e16"), "金额“-9e16”超出金额的范围（溢出）！"},
         {"a field without a caption", "FCount", QStringLiteral("3000000000"), "FCount“3000000000”超出数值的范围（溢出）！"},
     };
     for (const auto &c : cases) {
