@@ -254,6 +254,11 @@ begin
     perform zq_WritePriceAdjustments(r.id);
     perform zq_CacuSptjd(r.id, true);
   end loop;
+  -- The new copies' products marked with them, as a save marks its bill:
+  -- what the uploading program's own costing after the commit leaves (a
+  -- product another costing holds, the program gone before it ran) is the
+  -- server's worker's, not left uncosted until the close.
+  perform zq_MarkCostWaiting(array(select (e.v->>'id')::integer from jsonb_array_elements(p_set->'bills') e(v)));
   return v_count;
 end $$)SQL"),
     };

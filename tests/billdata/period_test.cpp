@@ -352,6 +352,42 @@ TEST_F(Periods, ACloseAmongBusyTillsGetsItsTurnWithinSeconds)
 
 // The purchase routine, whoever calls it, refuses a date no bill can have
 // and one in a closed month, naming the date, and writes nothing.
+// The close beside the server's costing worker busy with the marks of 600
+// products: the close finishes (it drains what is left under its hold), it
+// is not refused naming the worker, and the worker is not ended by it.
+TEST_F(Periods, TheCloseBesideTheServersWorkerDrainingFinishesAndLeavesItRunning)
+{
+    setSetting(cs, "CostStyle", "1");
+    exec("insert into t_ICItem (FItemID, FNumber, FName) "
+         "select g, 'W' || g, '款' || g from generate_series(1000, 1599) g");
+    QStringList receipt, sale;
+    for (int item = 1000; item < 1600; ++item) {
+        receipt << QStringLiteral("%1 5 %2").arg(item).arg(10 + item % 7);
+        sale << QStringLiteral("%1 2 30").arg(item);
+    }
+    bill(60, 112, "2011-09-03", 1, 0, receipt);
+    bill(61, 99, "2011-09-04", 0, 1, sale);
+    exec("update ICStockBill set FYear = 2011, FPeriod = 9 where FInterID in (60, 61)");
+    const qint64 worker = zqtest::costWorkerPid();
+    ASSERT_GT(worker, 0);
+    exec("select zq_MarkCostWaiting(array[60, 61])");
+    const int marked = scalar("select count(*) from t_icitem_cost_wait").toInt();
+    // Until the worker is at them.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (scalar("select count(*) from t_icitem_cost_wait").toInt() >= marked && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_GT(scalar("select count(*) from t_icitem_cost_wait").toInt(), 0) << "the worker was done before the close";
+    const QString closeError = closeMonth(cs, 60);
+    EXPECT_EQ(closeError, QString());
+    EXPECT_EQ(scalar("select zq_SettingInt('CurrentPeriod')").toInt(), 10);
+    EXPECT_EQ(scalar("select count(*) from t_icitem_cost_wait").toInt(), 0);
+    EXPECT_EQ(scalar("select count(*) from ICStockBillEntry e join t_icitem_cost c on c.FItemID = e.FItemID "
+                     "and c.FYear = 2011 and c.FPeriod = 9 where e.FInterID = 61 and e.FCost is distinct from e.FQty * c.FPrice")
+                  .toInt(),
+              0);
+    EXPECT_EQ(zqtest::costWorkerPid(), worker) << "the worker was ended";
+}
+
 TEST_F(Periods, APurchaseDatedImpossiblyOrInAClosedMonthIsRefusedNamingTheDate)
 {
     struct Case {

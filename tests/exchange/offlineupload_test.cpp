@@ -18,9 +18,12 @@
 #include "exchange/runfailure.h"
 #include "ui/msgbox.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QPushButton>
 
+#include <cstdio>
 #include <tuple>
 
 #include "closeinprogress.h"
@@ -633,6 +636,74 @@ TEST_F(OfflineUpload, AReceiptCostsAsOneSavedAtTheMainSet)
 }
 
 
+// What an upload leaves is the server's worker's once the uploading program
+// has ended at its answer: another costing holds the product meanwhile, so
+// the upload's own costing leaves its receipt and sale marked; once that
+// costing lets go, no mark is left within 5 s and a whole re-costing
+// changes nothing.
+TEST_F(OfflineUpload, WhatAnUploadOfAProgramGoneLeftTheServersWorkerCosts)
+{
+    exec(main, QStringLiteral("insert into t_Supplier (FItemID, FNumber, FName) values (9, 'SUP', '甲厂')"));
+    exec(counter, QStringLiteral("insert into t_Supplier (FItemID, FNumber, FName) values (19, 'SUP', '甲厂')"));
+    billdata::InitModule(main, 2026, 1);
+    {
+        PurchaseGrid g = purchaseGrid(MainIds.product, MainIds.size, "3", "10.5", "12.5");
+        QString billNo;
+        int id = 0;
+        billdata::PurRkd().SaveData(112, QDate(2026, 1, 2), billNo, MainIds.store, 9, 0, QString(), MainIds.user, 0, id,
+                                    g.lines, Currency(), Currency(), g.cells);
+    }
+    ASSERT_TRUE(zqtest::costsMade(main, 10));
+    const Ids &c = CounterIds;
+    exec(counter, QStringLiteral("insert into ICStockBill (FInterID, FTranType, FBillNo, FDate, FInStockID, FOrgaID, FBillerID, "
+                                 "FSumQty, FSumAmount, FDeleted) values (1, 112, 'CJ1', '2026-01-04', ?, 19, ?, 2, 81.3334, 0)"),
+         {c.store, c.user});
+    exec(counter, QStringLiteral("insert into ICStockBillEntry (FInterID, FEntryID, FItemID, FRowKey, FQty, FPrice, FAmount) "
+                                 "values (1, 1, ?, '0', 2, 40.6667, 81.3334)"),
+         {c.product});
+    exec(counter, QStringLiteral("insert into ICStockBillEntry_1 (FInterID, FItemID, FRowKey, FColor, FSizeID, FQty) "
+                                 "values (1, ?, '0', '红', ?, 2)"),
+         {c.product, c.size});
+    counterBill(2, 99, QStringLiteral("P1"));
+    const auto waiting = [&] { return count(main, QStringLiteral("select count(*) from t_icitem_cost_wait")); };
+    {
+        zq::db::Connection holder(main);
+        holder.Execute(QStringLiteral("select pg_advisory_lock(20861, %1)").arg(MainIds.product));
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("ZQ_UPLOAD_FROM"), counter);
+        env.insert(QStringLiteral("ZQ_UPLOAD_TO"), main);
+        env.insert(QStringLiteral("ZQ_PGDATA"), zq::db::LocalServer().pgdata());
+        env.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
+        env.remove(QStringLiteral("GTEST_SHARD_INDEX"));
+        p.setProcessEnvironment(env);
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=OfflineUploadChild.UploadsAndEnds")});
+        ASSERT_TRUE(p.waitForStarted(30000));
+        ASSERT_TRUE(p.waitForFinished(120000));
+        const QByteArray said = p.readAll();
+        ASSERT_TRUE(said.contains("uploaded 2\n") && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0)
+            << said.toStdString();
+        EXPECT_GT(waiting(), 0) << "the upload's own costing took it";
+    }
+    EXPECT_TRUE(zqtest::costsMade(main, 5)) << waiting() << " marks left";
+    const auto figures = [&] {
+        return column(main, QStringLiteral(
+            "select concat_ws('/', 'line', e.FInterID, e.FEntryID, trim_scale(e.FUnitCost), trim_scale(e.FCost)) "
+            "from ICStockBillEntry e join ICStockBill h using (FInterID) where h.FTranType <> 112 "
+            "union all select concat_ws('/', 'bill', FInterID, trim_scale(FSumCost), trim_scale(FSumProfit)) from ICStockBill "
+            "union all select concat_ws('/', 'price', FYear, FPeriod, FItemID, trim_scale(FPrice)) from t_icitem_cost "
+            "union all select concat_ws('/', 'average', FItemID, trim_scale(FPjCost)) from t_ICItem order by 1"));
+    };
+    const QStringList byWorker = figures();
+    // The sale went at the month's price of both receipts: 3 at 10.5, 2 at 40.6667.
+    EXPECT_TRUE(byWorker.contains(QStringLiteral("price/2026/1/%1/22.5667").arg(MainIds.product)))
+        << byWorker.join(QLatin1Char(',')).toStdString();
+    exec(main, QStringLiteral("select sp_CacuCost()"));
+    EXPECT_EQ(figures(), byWorker);
+}
+
+
 // A member's sale sent up by the counter makes its day her last purchase,
 // as a sale rung at the store does; one of an earlier day sent late, and a
 // return, leave it.
@@ -808,3 +879,14 @@ INSTANTIATE_TEST_SUITE_P(CostStyles, OfflineSaleCosting,
                          ::testing::Values(CostStyleCase{"MonthlyAverage", "1", "22.5667/45.1334/45.1334/-5.1334"},
                                            CostStyleCase{"LastPurchasePrice", "0", "40.6667/81.3334/81.3334/-41.3334"}),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// The uploading program of the test above, in a process of its own: it
+// uploads and ends. Skipped in the test run itself.
+TEST(OfflineUploadChild, UploadsAndEnds)
+{
+    const QString from = qEnvironmentVariable("ZQ_UPLOAD_FROM");
+    if (from.isEmpty()) GTEST_SKIP() << "run by the upload's worker test in a process of its own";
+    const zq::exchange::BillCopyResult r = zq::exchange::uploadOfflineBills(from, qEnvironmentVariable("ZQ_UPLOAD_TO"));
+    std::printf("uploaded %d\n", r.stored);
+    std::fflush(stdout);
+}
