@@ -968,17 +968,25 @@ QString createAccountSet(const ServerLogin &login, const QString &name, QString 
     return database;
 }
 
-void keepCostWorkerOut(AdminSession &admin, const QString &database)
+std::unique_ptr<AdminSession> keepCostWorkerOut(AdminSession &admin, const ServerLogin &login, const QString &database)
 {
-    admin.exec(QStringLiteral("select pg_advisory_lock(?, (select (oid::bigint % 2147483647)::integer from pg_database "
-                              "where datname = ?))"),
-               {CostWorkerAsideKey, database});
+    const QString key = QStringLiteral("(?, (select (oid::bigint % 2147483647)::integer from pg_database where datname = ?))");
+    std::unique_ptr<AdminSession> keeper;
+    if (admin.column(QStringLiteral("select has_function_privilege('pg_advisory_lock(integer, integer)', 'execute')"))
+            .value(0)
+            .toBool()) {
+        admin.exec(QStringLiteral("select pg_advisory_lock") + key, {CostWorkerAsideKey, database});
+    } else {
+        keeper = std::make_unique<AdminSession>(login, QStringLiteral("postgres"));
+        keeper->exec(QStringLiteral("begin"));
+        keeper->exec(QStringLiteral("select pg_advisory_xact_lock") + key, {CostWorkerAsideKey, database});
+    }
     // It looks for the key every second and leaves by itself.
     const QString there = QStringLiteral("from pg_stat_activity where datname = ? and usename = ? "
                                          "and application_name = 'zq_costworker'");
     const QVariantList which{database, db::LocalServer::workUser()};
     for (int i = 0; i < 60; ++i) {
-        if (admin.column(QStringLiteral("select count(*) ") + there, which).value(0).toInt() == 0) return;
+        if (admin.column(QStringLiteral("select count(*) ") + there, which).value(0).toInt() == 0) return keeper;
         QThread::msleep(50);
     }
     const QString state = admin.column(QStringLiteral("select string_agg(concat_ws(' ', pid, state, wait_event_type, "
@@ -991,6 +999,7 @@ void keepCostWorkerOut(AdminSession &admin, const QString &database)
         qWarning("zq: the costing worker stayed in %s (%s): %s", qPrintable(database), qPrintable(state),
                  qPrintable(e.description()));
     }
+    return keeper;
 }
 
 void dropAccountSet(const ServerLogin &login, const QString &name)
@@ -1011,7 +1020,7 @@ void dropAccountSet(const ServerLogin &login, const QString &name)
         AdminSession admin(login, QStringLiteral("postgres"));
         // The server's costing worker first, which no login but the
         // superuser may end.
-        keepCostWorkerOut(admin, database);
+        const auto keeper = keepCostWorkerOut(admin, login, database);
         admin.exec(QStringLiteral("drop database if exists ") + quoteIdent(database) + QStringLiteral(" with (force)"));
     }
     AdminSession master(workLogin(login, masterDatabaseName()), masterDatabaseName());

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace zq::database {
@@ -140,10 +141,14 @@ void setUpSessionEnds(const ServerLogin &superuser);
 // while a set is replaced or dropped: the server's costing worker leaves
 // that set and keeps out of it until the key is free again.
 inline constexpr int CostWorkerAsideKey = 20862;
-// Takes that key for `database` on `admin`'s session (until it ends) and
-// waits until the worker has left the set (3 s at most, then ends its
-// sessions there where the login may).
-void keepCostWorkerOut(AdminSession &admin, const QString &database);
+// Takes that key for `database` (`admin` a session of `login`) and waits until the worker has left the
+// set (3 s at most, then ends its sessions there where the login may). The
+// key is held on `admin`'s session until it ends where that session may
+// take a lock for itself (the superuser); a login that may not (every
+// other: no login keeps a lock past its transaction) holds it in the open
+// transaction of the session returned, for as long as the caller keeps it.
+[[nodiscard]] std::unique_ptr<AdminSession> keepCostWorkerOut(AdminSession &admin, const ServerLogin &login,
+                                                                 const QString &database);
 
 // A database name is kept to [a-z0-9_], starting with a letter.
 bool isValidDatabaseName(const QString &database);

@@ -470,7 +470,7 @@ RestoredSet restoreAccountSet(const QString &name, const QString &file)
                   .arg(db::LocalServer::workUser()));
     db::closeIdleConnections(set.database);
     waitForEnded(guard, ownSessions);
-    keepCostWorkerOut(guard, set.database);
+    (void)keepCostWorkerOut(guard, superuser, set.database);
     {
         const QStringList sessions = sessionsIn(guard, set.database);
         if (!sessions.isEmpty()) refuseWhileInUse(set.name, sessions);
@@ -548,7 +548,7 @@ RestoredSet restoreAccountSet(const QString &name, const QString &file)
             // old one or the restored one, the restored one the owner role's
             // and open to the tills as every set is. The one it replaced
             // keeps the set's name in its comment until it is dropped.
-            keepCostWorkerOut(guard, set.database);
+            (void)keepCostWorkerOut(guard, superuser, set.database);
             guard.transaction([&] {
                 guard.exec(QStringLiteral("alter database %1 rename to %2").arg(quoteIdent(set.database), quoteIdent(old)));
                 guard.exec(QStringLiteral("alter database %1 rename to %2").arg(quoteIdent(scratch), quoteIdent(set.database)));
