@@ -2,6 +2,7 @@
 // same bills, the store binding and the cost right, and the window's
 // subtotals, totals and cost display.
 
+#include "testenv.h"
 #include "salefixture_test.h"
 
 #include "dbcheck.h"
@@ -150,6 +151,8 @@ TEST_F(SaleReports, CategorySummaryWindowWritesSubtotalsTotalsAndCostOnDemand)
 // that products still wait to be costed.
 TEST_F(SaleReports, CategorySummarySaysCostsAreStillMadeWhileItShowsThem)
 {
+    // The marks are the test's own: the server's worker would cost them away.
+    zqtest::WithoutCostWorker alone;
     zq::database::AdminSession s({}, dbName);
     s.exec(QStringLiteral("insert into t_icitem_cost_wait (FItemID) select FItemID from t_ICItem order by FItemID limit 3"));
     struct Clear {

@@ -1,6 +1,7 @@
 // The stock report windows on a real account set: what they show equals the
 // stock engine, and the store and cost rights hold in every view.
 
+#include "testenv.h"
 #include "../database/stock_fixture.h"
 
 #include "com/registry.h"
@@ -312,6 +313,8 @@ TEST_F(StockReportWindows, LedgerShowsTheEngineAndHidesCostWithoutTheRight)
 // to a clerk who sees no cost, it says nothing.
 TEST_F(StockReportWindows, ReportsOfCostsSayHowManyProductsWaitToBeCosted)
 {
+    // The marks are the test's own: the server's worker would cost them away.
+    zqtest::WithoutCostWorker alone;
     AdminSession s({}, dbName);
     struct Clear {
         AdminSession &s;
