@@ -191,10 +191,26 @@ endfunction()
 # the server speak Chinese: a message must not hang on English words.
 # scripts/setup makes the locale; ZQ_TEST_LOCALE has the test main check
 # that it took, so a machine without it fails the run instead of passing
-# it in C.
+# it in C. SHARDS N splits the cases picked into N runs side by side: most
+# of those cases wait out a server's bounds (a holder kept 20 s), so one run
+# of them in a row was the suite's longest by minutes; each shard weighs as
+# much as the executable's own shards, so ctest starts them early.
 function(zq_test_in_chinese name filter)
-  add_test(NAME ${name}_zh_CN COMMAND ${name} --gtest_filter=${filter})
-  set_tests_properties(${name}_zh_CN PROPERTIES TIMEOUT 900 COST 10
-                       ENVIRONMENT "LANG=zh_CN.UTF-8;LC_ALL=zh_CN.UTF-8;ZQ_TEST_LOCALE=zh_CN")
-  zq_test_uses_seed(${name}_zh_CN)
+  cmake_parse_arguments(ZH "" "SHARDS" "" ${ARGN})
+  set(env "LANG=zh_CN.UTF-8;LC_ALL=zh_CN.UTF-8;ZQ_TEST_LOCALE=zh_CN")
+  if(NOT ZH_SHARDS OR ZH_SHARDS LESS 2)
+    add_test(NAME ${name}_zh_CN COMMAND ${name} --gtest_filter=${filter})
+    set_tests_properties(${name}_zh_CN PROPERTIES TIMEOUT 900 COST 10 ENVIRONMENT "${env}")
+    zq_test_uses_seed(${name}_zh_CN)
+    return()
+  endif()
+  math(EXPR last "${ZH_SHARDS} - 1")
+  foreach(i RANGE ${last})
+    math(EXPR n "${i} + 1")
+    set(t ${name}_zh_CN_${n}of${ZH_SHARDS})
+    add_test(NAME ${t} COMMAND ${name} --gtest_filter=${filter})
+    set_tests_properties(${t} PROPERTIES TIMEOUT 900 COST 60
+                         ENVIRONMENT "${env};GTEST_TOTAL_SHARDS=${ZH_SHARDS};GTEST_SHARD_INDEX=${i}")
+    zq_test_uses_seed(${t})
+  endforeach()
 endfunction()
