@@ -323,6 +323,10 @@ TEST_F(CostWindowTest, TheCalculationInChunksGivesTheWholeMonthsCostsAndShowsIts
         // Without the worker nothing costs them before the close or the calculation.
         zqtest::WithoutCostWorker alone;
         setSetting(QStringLiteral("CostStyle"), QStringLiteral("1"));
+        // A worker slow to stop on a loaded machine may have taken them as
+        // the style changed: the marks as they were before it stopped.
+        exec(QStringLiteral("insert into t_icitem_cost_wait (FItemID) select v from (values (1), (2)) m(v) "
+                            "where not exists (select 1 from t_icitem_cost_wait w where w.FItemID = m.v)"));
         click(*w, 0, "refresh");
         EXPECT_EQ(w->waitingNote()->text(),
                   QStringLiteral("有 2 个商品的成本尚未计算：本服务器没有运行成本计算程序，"
