@@ -18,6 +18,8 @@ frmColor::frmColor(Library &library, QWidget *parent)
     : QDialog(parent), m_lib(library), m_flex(new ui::FlexGrid(this)), m_bands(new ui::ToolBands(this))
 {
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    // No title bar shows it; it names the window in the exit's question.
+    setWindowTitle(QStringLiteral("颜色集"));
     auto *layout = new QVBoxLayout(this);
     m_bands->addBand(QStringLiteral("tBar"), ui::BandKind::ToolBar);
     const char *const tools[][2] = {{"save", "保存"}, {"add", "增加"}, {"modify", "修改"}, {"delete", "删除"}, {"exit", "关闭"}};
@@ -69,9 +71,13 @@ bool frmColor::SaveColors(bool ask)
 {
     if (!ui::takeTypedEdits(this)) return false;
     if (!m_changed) return true;
-    if (ask && ui::MsgBox(QStringLiteral("是否保存修改？"), ui::mb::YesNo | ui::mb::Question | ui::mb::DefaultButton2) !=
-                   ui::mb::Yes)
-        return true;
+    if (ask) {
+        // 取消 keeps the window as it is.
+        const int answer =
+            ui::MsgBox(QStringLiteral("是否保存修改？"), ui::mb::YesNoCancel | ui::mb::Question | ui::mb::DefaultButton2);
+        if (answer == ui::mb::No) return true;
+        if (answer != ui::mb::Yes) return false;
+    }
     try {
         // The set is replaced as a whole or not at all.
         db::Connection cn(m_lib.connString);

@@ -18,8 +18,8 @@ public:
     explicit frmColor(Library &library = commonLibrary(), QWidget *parent = nullptr);
 
     Q_INVOKABLE void init(int itemId, const QString &productNo);
-    // Writes the list; with `ask` the user is asked first. False when the
-    // write failed (the list stays on screen).
+    // Writes the list; with `ask` the user is asked first (是/否/取消). False
+    // when the write failed or the answer was 取消 (the list stays on screen).
     bool SaveColors(bool ask);
 
     ui::FlexGrid *grid() const { return m_flex; }

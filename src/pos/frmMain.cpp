@@ -496,6 +496,15 @@ QStringList frmMain::heldBillNames() const
     return names;
 }
 
+bool frmMain::hasSaleLines() const
+{
+    const ui::FlexGrid *g = m_lsBill->flex();
+    const int itemCol = g->ColIndex(QStringLiteral("FItemID"));
+    for (int r = 1; r < g->Rows(); ++r)
+        if (g->ValueMatrix(r, itemCol) > 0) return true;
+    return false;
+}
+
 int frmMain::heldCount() const
 {
     return int(std::count_if(m_held.begin(), m_held.end(), [](const HeldSale &h) { return !h.name.isEmpty(); }));
@@ -707,10 +716,19 @@ void frmMain::showEvent(QShowEvent *event)
 void frmMain::closeEvent(QCloseEvent *event)
 {
     if (m_billId == 0) {
-        // Held sales live in this window only: say how many go with it.
+        // Held sales and the sale being scanned live in this window only:
+        // say what goes with it (否 keeps it, and the program's exit with it).
         const int held = heldCount();
-        const QString question = held > 0 ? QStringLiteral("还有%1张挂单未处理，退出后将丢失，是否退出？").arg(held)
-                                          : QStringLiteral("您是否现在要退出收银单？");
+        const bool selling = hasSaleLines();
+        QString question;
+        if (selling && held > 0)
+            question = QStringLiteral("当前的销售还没有结算，还有%1张挂单未处理，退出后都将丢失，是否退出？").arg(held);
+        else if (selling)
+            question = QStringLiteral("当前的销售还没有结算，退出后将丢失，是否退出？");
+        else if (held > 0)
+            question = QStringLiteral("还有%1张挂单未处理，退出后将丢失，是否退出？").arg(held);
+        else
+            question = QStringLiteral("您是否现在要退出收银单？");
         if (ui::MsgBox(question, ui::mb::YesNo | ui::mb::Question | ui::mb::DefaultButton2) != ui::mb::Yes) {
             event->ignore();
             return;

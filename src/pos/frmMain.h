@@ -141,6 +141,8 @@ public:
     // The sale's lines as the screen shows them, its member and total, in words.
     QString saleOnScreen(const Currency &total) const;
     int heldCount() const;
+    // Whether a line of the sale on screen holds a product (scanned, not settled).
+    bool hasSaleLines() const;
 
 private:
     void takeMember(const MemberRow &m, const QDate &birthDay);

@@ -24,6 +24,7 @@
 #include "testenv.h"
 #include "ui/flexgrid.h"
 #include "ui/msgbox.h"
+#include "ui/typededits.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -251,38 +252,55 @@ TEST_F(SettingsDialog, EveryKeyIsWrittenOnceAndReadsBackAsSaved)
 }
 
 // Closed with the start month typed (the current month following it), by
-// the window or by 关闭, the dialog asks first: 否 stores nothing, 取消
-// keeps it as typed, 是 stores what it shows. Closed as loaded, it asks
-// nothing.
+// the window, by 关闭 or by the program's exit, the dialog asks first: 否
+// stores nothing, 取消 keeps it as typed, 是 stores what it shows. At the
+// exit the question names the dialog and comes over it, and one kept is
+// named. Closed as loaded, it asks nothing.
 TEST_F(SettingsDialog, ClosedWithTypingItAsksFirst)
 {
-    const QString year = value(QStringLiteral("StartYear")), period = value(QStringLiteral("StartPeriod"));
+    // What the set holds: the start month and the current month following it.
+    QString year = value(QStringLiteral("StartYear")), period = value(QStringLiteral("CurrentPeriod"));
+    enum By { Window, Button, Exit };
     const struct {
         const char *name;
         int answer;
-        bool byButton, closes, stored;
-    } cases[] = {{"no", mb::No, false, true, false},
-                 {"cancel", mb::Cancel, true, false, false},
-                 {"yes", mb::Yes, true, true, true}};
+        By by;
+        bool closes, stored;
+        const char *typedYear, *typedPeriod;
+    } cases[] = {{"no", mb::No, Window, true, false, "2010", "5"},
+                 {"cancel", mb::Cancel, Button, false, false, "2010", "5"},
+                 {"exit cancel", mb::Cancel, Exit, false, false, "2010", "5"},
+                 {"exit yes", mb::Yes, Exit, true, true, "2010", "5"},
+                 {"yes", mb::Yes, Button, true, true, "2011", "6"}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
+        const QString typedYear = QLatin1String(c.typedYear), typedPeriod = QLatin1String(c.typedPeriod);
         auto dlg = open();
         dlg->show();
-        edit(dlg.get(), QStringLiteral("txt_StartYear"))->setText(QStringLiteral("2010"));
-        edit(dlg.get(), QStringLiteral("txt_StartPeriod"))->setText(QStringLiteral("5"));
-        EXPECT_EQ(edit(dlg.get(), QStringLiteral("txt_CurrentPeriod"))->text(), QStringLiteral("5"));
+        edit(dlg.get(), QStringLiteral("txt_StartYear"))->setText(typedYear);
+        edit(dlg.get(), QStringLiteral("txt_StartPeriod"))->setText(typedPeriod);
+        EXPECT_EQ(edit(dlg.get(), QStringLiteral("txt_CurrentPeriod"))->text(), typedPeriod);
         MsgBoxHook::clear();
         MsgBoxHook::enqueue(c.answer);
-        if (c.byButton) dlg->findChild<QPushButton *>(QStringLiteral("Command2"))->click();
-        else EXPECT_EQ(dlg->close(), c.closes);
+        QString kept;
+        if (c.by == Button) dlg->findChild<QPushButton *>(QStringLiteral("Command2"))->click();
+        else if (c.by == Window) EXPECT_EQ(dlg->close(), c.closes);
+        else EXPECT_EQ(zq::ui::closeOtherWindows(nullptr, &kept), c.closes);
         QStringList asked{QStringLiteral("数据已经改变，是否保存改变？")};
+        if (c.by == Exit) {
+            asked[0].prepend(QStringLiteral("“设置参数”："));
+            ASSERT_FALSE(MsgBoxHook::messages().isEmpty());
+            EXPECT_EQ(MsgBoxHook::messages().first().over, dlg.get());
+            EXPECT_EQ(kept, c.closes ? QString() : QStringLiteral("设置参数"));
+        }
         if (c.stored) asked << QStringLiteral("保存成功！");
         EXPECT_EQ(prompts(), asked);
         EXPECT_EQ(dlg->isVisible(), !c.closes);
         EXPECT_EQ(dlg->OK(), c.stored);
-        EXPECT_EQ(value(QStringLiteral("StartYear")), c.stored ? QStringLiteral("2010") : year);
-        EXPECT_EQ(value(QStringLiteral("CurrentPeriod")), c.stored ? QStringLiteral("5") : period);
-        if (!c.closes) EXPECT_EQ(edit(dlg.get(), QStringLiteral("txt_StartYear"))->text(), QStringLiteral("2010"));
+        if (c.stored) year = typedYear, period = typedPeriod;
+        EXPECT_EQ(value(QStringLiteral("StartYear")), year);
+        EXPECT_EQ(value(QStringLiteral("CurrentPeriod")), period);
+        if (!c.closes) EXPECT_EQ(edit(dlg.get(), QStringLiteral("txt_StartYear"))->text(), typedYear);
     }
     auto dlg = open();
     dlg->show();

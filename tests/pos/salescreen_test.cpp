@@ -26,6 +26,7 @@
 #include "settings/settings.h"
 #include "ui/flexgrid.h"
 #include "ui/toolband.h"
+#include "ui/typededits.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -932,9 +933,72 @@ TEST_F(SaleScreen, HeldSalesAreNamedOnExitAndTheListWorksByKeyboard)
     zq::ui::MsgBoxHook::clear();
     screen->close();
     ASSERT_EQ(zq::ui::MsgBoxHook::messages().size(), 1);
-    EXPECT_EQ(zq::ui::MsgBoxHook::last().prompt, QStringLiteral("还有1张挂单未处理，退出后将丢失，是否退出？"));
+    // The sale taken back is on screen, unsettled: it goes too.
+    EXPECT_EQ(zq::ui::MsgBoxHook::last().prompt,
+              QStringLiteral("当前的销售还没有结算，还有1张挂单未处理，退出后都将丢失，是否退出？"));
     EXPECT_EQ(zq::ui::mb::defaultOf(zq::ui::MsgBoxHook::last().buttons), zq::ui::mb::DefaultButton2);
     EXPECT_TRUE(screen->isVisible());
+}
+
+// A sale scanned and not settled goes with the window: its close says so,
+// alone as at the program's exit (named, over the till), and 否 keeps the
+// window with the sale, which keeps the program running; with nothing on
+// screen the question is the till's own.
+TEST_F(SaleScreen, ClosingWithASaleOnScreenSaysItIsDroppedAndNoKeepsIt)
+{
+    namespace mb = zq::ui::mb;
+    using zq::ui::MsgBoxHook;
+    const struct {
+        const char *name;
+        bool held, scanned;
+        const char *question;
+    } cases[] = {
+        {"empty", false, false, "您是否现在要退出收银单？"},
+        {"scanned", false, true, "当前的销售还没有结算，退出后将丢失，是否退出？"},
+        {"held", true, false, "还有1张挂单未处理，退出后将丢失，是否退出？"},
+        {"held and scanned", true, true, "当前的销售还没有结算，还有1张挂单未处理，退出后都将丢失，是否退出？"},
+    };
+    setTill();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        open();
+        ASSERT_TRUE(screen->started());
+        if (c.held) {
+            scan(QStringLiteral("690B2"));
+            press(Qt::Key_F8);
+        }
+        if (c.scanned) scan(QStringLiteral("690A1"));
+        const int rows = lines()->Rows();
+        const QString question = QString::fromUtf8(c.question);
+
+        MsgBoxHook::clear();
+        MsgBoxHook::enqueue(mb::No);
+        EXPECT_FALSE(screen->close());
+        ASSERT_EQ(MsgBoxHook::messages().size(), 1);
+        EXPECT_EQ(MsgBoxHook::last().prompt, question);
+        EXPECT_EQ(MsgBoxHook::last().buttons, mb::YesNo | mb::Question | mb::DefaultButton2);
+        EXPECT_TRUE(screen->isVisible());
+
+        // The exit: named and over the till; 否 keeps it, sale and all.
+        MsgBoxHook::clear();
+        MsgBoxHook::enqueue(mb::No);
+        QString kept;
+        EXPECT_FALSE(zq::ui::closeOtherWindows(nullptr, &kept));
+        ASSERT_EQ(MsgBoxHook::messages().size(), 1);
+        EXPECT_EQ(MsgBoxHook::last().prompt, QStringLiteral("“收银单”：") + question);
+        EXPECT_EQ(MsgBoxHook::last().over, screen.get());
+        EXPECT_EQ(kept, QStringLiteral("收银单"));
+        EXPECT_TRUE(screen->isVisible());
+        EXPECT_EQ(lines()->Rows(), rows);
+        EXPECT_EQ(screen->heldCount(), c.held ? 1 : 0);
+
+        MsgBoxHook::clear();
+        MsgBoxHook::enqueue(mb::Yes);
+        EXPECT_TRUE(zq::ui::closeOtherWindows(nullptr));
+        EXPECT_FALSE(screen->isVisible());
+        EXPECT_EQ(scalar(QStringLiteral("select count(*) from ICStockBill")).toInt(), 0) << "nothing settled";
+        screen.reset();
+    }
 }
 
 // The status bar names the account set the main program opened the counter on.

@@ -18,6 +18,7 @@
 #include "testenv.h"
 #include "ui/flexgrid.h"
 #include "ui/toolband.h"
+#include "ui/typededits.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -137,13 +138,15 @@ TEST_F(Takings, TheAmountTakenIsANumberOrRefused)
     }
 }
 
-// Closed with 本次取款 150 still being typed, the window asks first: 否 takes
-// nothing, 取消 keeps it as typed, 是 takes 150 at once (the answer is the
-// confirmation). 放弃取款 drops what is typed as it says, asking nothing.
+// Closed with 本次取款 150 still being typed, alone or by the program's
+// exit, the window asks first: 否 takes nothing, 取消 keeps it as typed, 是
+// takes 150 at once (the answer is the confirmation). At the exit the
+// question names the window and comes over it, and one kept is named.
+// 放弃取款 drops what is typed as it says, asking nothing.
 TEST_F(Takings, ClosedWithAnAmountTypedItAsksFirst)
 {
     namespace mb = zq::ui::mb;
-    sale("200");
+    sale("400");
     const auto takings = [this] {
         return scalar(QStringLiteral("select coalesce(string_agg(trim_scale(FGetAmount)::text, ','), '') "
                                      "from Qt_GetMoney"))
@@ -152,9 +155,14 @@ TEST_F(Takings, ClosedWithAnAmountTypedItAsksFirst)
     const struct {
         const char *name;
         int answer;
-        bool closes;
+        bool byExit, closes;
         const char *stored;
-    } cases[] = {{"no", mb::No, true, ""}, {"cancel", mb::Cancel, false, ""}, {"yes", mb::Yes, true, "150"}};
+    } cases[] = {{"no", mb::No, false, true, ""},
+                 {"cancel", mb::Cancel, false, false, ""},
+                 {"exit cancel", mb::Cancel, true, false, ""},
+                 {"exit no", mb::No, true, true, ""},
+                 {"yes", mb::Yes, false, true, "150"},
+                 {"exit yes", mb::Yes, true, true, "150,150"}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         auto w = window();
@@ -166,9 +174,15 @@ TEST_F(Takings, ClosedWithAnAmountTypedItAsksFirst)
         ASSERT_TRUE(g->isEditing());
         zq::ui::MsgBoxHook::clear();
         zq::ui::MsgBoxHook::enqueue(c.answer);
-        EXPECT_EQ(w->close(), c.closes);
+        QString kept;
+        EXPECT_EQ(c.byExit ? zq::ui::closeOtherWindows(nullptr, &kept) : w->close(), c.closes);
         EXPECT_EQ(zq::ui::MsgBoxHook::messages().size(), 1);
-        EXPECT_EQ(zq::ui::MsgBoxHook::last().prompt, QStringLiteral("数据已经改变，是否保存改变？"));
+        EXPECT_EQ(zq::ui::MsgBoxHook::last().prompt,
+                  (c.byExit ? QStringLiteral("“钱箱取款”：") : QString()) + QStringLiteral("数据已经改变，是否保存改变？"));
+        if (c.byExit) {
+            EXPECT_EQ(zq::ui::MsgBoxHook::last().over, w.get());
+            EXPECT_EQ(kept, c.closes ? QString() : QStringLiteral("钱箱取款"));
+        }
         EXPECT_EQ(w->isVisible(), !c.closes);
         EXPECT_EQ(w->IsOk(), c.answer == mb::Yes);
         EXPECT_EQ(takings(), QLatin1String(c.stored));
@@ -186,7 +200,7 @@ TEST_F(Takings, ClosedWithAnAmountTypedItAsksFirst)
     untouched->show();
     EXPECT_TRUE(untouched->close());
     EXPECT_TRUE(zq::ui::MsgBoxHook::messages().isEmpty());
-    EXPECT_EQ(takings(), QStringLiteral("150"));
+    EXPECT_EQ(takings(), QStringLiteral("150,150"));
 }
 
 // The cash book takes the takings into the till's account, else the

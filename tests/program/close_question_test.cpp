@@ -87,7 +87,6 @@ struct CloseCase {
     const char *refused = nullptr;                // a text the cell refuses, and the words that name it
     const char *refusal = nullptr;
     const char *kept = nullptr;                   // stored after 是, when not the typed text itself
-    bool cancels = true;                          // the question has 取消, which keeps the window
 };
 
 void PrintTo(const CloseCase &c, std::ostream *os) { *os << c.name; }
@@ -410,7 +409,7 @@ const CloseCase Colours{
         return Closing{w, w->grid(), 1, 0};
     },
     [](const Set &s) { return text(s, "select string_agg(FColor, ',') from t_Color where FItemID = ?", {s.product}); },
-    "红", "蓝", "是否保存修改？", nullptr, nullptr, nullptr, false};
+    "红", "蓝", "是否保存修改？"};
 
 const CloseCase Windows[] = {Promotion,   Counts,      Purchase,    Lending, Expense,     OpeningStock,
                              OpeningCash, OpeningPayables, Replenishment, ProductCard, ArchiveCard, Colours};
@@ -549,12 +548,12 @@ TEST_P(CloseWithACellInEdit, TheProgramsExitAsksFirstAndStoresWhatIsShown)
     if (HasFailure()) return;
     MsgBoxHook::clear();
     MsgBoxHook::enqueue(mb::Yes);
-    // Named by its title (the colour set has none), over its window: with
-    // several open the clerk sees which.
+    // Named by its title, over its window: with several open the clerk sees
+    // which (a window without a title bar has one too).
     const QString title = o.window->windowTitle();
+    EXPECT_FALSE(title.trimmed().isEmpty());
     EXPECT_TRUE(zq::ui::closeOtherWindows(nullptr));
-    EXPECT_EQ(prompts().value(0),
-              (title.isEmpty() ? QString() : QStringLiteral("“%1”：").arg(title)) + QString::fromUtf8(c.question))
+    EXPECT_EQ(prompts().value(0), QStringLiteral("“%1”：").arg(title) + QString::fromUtf8(c.question))
         << prompts().join(QLatin1Char('/')).toStdString();
     ASSERT_FALSE(MsgBoxHook::messages().isEmpty());
     EXPECT_EQ(MsgBoxHook::messages().first().over, o.window.data());
@@ -579,7 +578,6 @@ TEST_P(CloseWithACellInEdit, TheProgramsExitAsksFirstAndStoresWhatIsShown)
 TEST_P(CloseWithACellInEdit, CancelKeepsTheWindowAsTyped)
 {
     const CloseCase &c = GetParam();
-    if (!c.cancels) GTEST_SKIP() << "asks 是 or 否 only";
     c.seed(s);
     if (HasFatalFailure()) return;
     Closing o = typeAndLeaveOpen(QString::fromUtf8(c.typed));

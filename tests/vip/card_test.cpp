@@ -5,6 +5,7 @@
 #include "ui/flexgrid.h"
 #include "ui/msgbox.h"
 #include "ui/supertextbox.h"
+#include "ui/typededits.h"
 #include "vip/frmVipAttrib.h"
 #include "vip_fixture.h"
 
@@ -252,10 +253,12 @@ TEST_F(Card, ABirthdayIsEmptyUntilTyped)
     EXPECT_EQ(birthday(c)->text(), QStringLiteral("1990-05-06"));
 }
 
-// 修改会员资料 closed with a phone and a birthday typed asks first: 是
-// stores what is shown, 否 nothing, 取消 keeps the card as typed; an
-// impossible birthday is refused at 是 naming the box, the card staying. A
-// card closed as loaded asks nothing.
+// 修改会员资料 closed with a phone and a birthday typed, alone or by the
+// program's exit, asks first: 是 stores what is shown, 否 nothing, 取消
+// keeps the card as typed; an impossible birthday is refused at 是 naming
+// the box, the card staying. At the exit the question names the card and
+// comes over it, and a card kept is named. A card closed as loaded asks
+// nothing.
 TEST_F(Card, ClosedWithTypingItAsksAndStoresWhatIsShown)
 {
     namespace mb = zq::ui::mb;
@@ -270,13 +273,19 @@ TEST_F(Card, ClosedWithTypingItAsksAndStoresWhatIsShown)
         bool closes;
         const char *stored;
         QStringList prompts;
+        bool byExit = false;
+        const char *phone = "666";
     } cases[] = {
+        {"exit cancel", "1990-05-06", mb::Cancel, false, "/-",
+         {QStringLiteral("“修改会员资料”：数据已经改变，是否保存改变？")}, true},
         {"no", "1990-05-06", mb::No, true, "/-", {QStringLiteral("数据已经改变，是否保存改变？")}},
         {"cancel", "1990-05-06", mb::Cancel, false, "/-", {QStringLiteral("数据已经改变，是否保存改变？")}},
         {"impossible", "1990-02-30", mb::Yes, false, "/-",
          {QStringLiteral("会员生日“1990-02-30”不是有效的日期！")}},
         {"yes", "1990-05-06", mb::Yes, true, "666/1990-05-06",
          {QStringLiteral("数据已经改变，是否保存改变？"), QStringLiteral("保存成功！")}},
+        {"exit yes", "1990-05-07", mb::Yes, true, "667/1990-05-07",
+         {QStringLiteral("“修改会员资料”：数据已经改变，是否保存改变？"), QStringLiteral("保存成功！")}, true, "667"},
     };
     for (const auto &k : cases) {
         SCOPED_TRACE(k.name);
@@ -284,19 +293,25 @@ TEST_F(Card, ClosedWithTypingItAsksAndStoresWhatIsShown)
         c.Init(ChangeListed, 2);
         c.Form_Load();
         c.show();
-        box(c, "txtPhone")->setText(QStringLiteral("666"));
+        box(c, "txtPhone")->setText(QString::fromLatin1(k.phone));
         c.findChild<zq::ui::SuperTextbox *>(QStringLiteral("dtpBirthdate"))
             ->findChild<QLineEdit *>()
             ->setText(QString::fromLatin1(k.birthday));
         zq::ui::MsgBoxHook::clear();
         zq::ui::MsgBoxHook::enqueue(k.answer);
-        EXPECT_EQ(c.close(), k.closes);
+        QString kept;
+        EXPECT_EQ(k.byExit ? zq::ui::closeOtherWindows(nullptr, &kept) : c.close(), k.closes);
         QStringList prompts;
         for (const auto &m : zq::ui::MsgBoxHook::messages()) prompts << m.prompt;
         EXPECT_EQ(prompts, k.prompts);
+        if (k.byExit) {
+            ASSERT_FALSE(zq::ui::MsgBoxHook::messages().isEmpty());
+            EXPECT_EQ(zq::ui::MsgBoxHook::messages().first().over, &c);
+            EXPECT_EQ(kept, k.closes ? QString() : QStringLiteral("修改会员资料"));
+        }
         EXPECT_EQ(c.isVisible(), !k.closes);
         EXPECT_EQ(stored(), QString::fromLatin1(k.stored));
-        if (!k.closes) EXPECT_EQ(box(c, "txtPhone")->text(), QStringLiteral("666"));
+        if (!k.closes) EXPECT_EQ(box(c, "txtPhone")->text(), QString::fromLatin1(k.phone));
     }
     // Nor after its lists were looked at.
     frmVipAttrib c;
