@@ -232,8 +232,9 @@ end $$)SQL"),
         // The costing lock (sp_CacuCost, the close's costing): taken at once
         // when free; else waited for in turns of 3 s, a session keeping it
         // the program would not keep so ended between them, one that cannot
-        // be ended named. With p_refusal the caller (the close) waits one
-        // turn only and is then refused so. With p_shared (a costing of
+        // be ended named. With p_refusal the caller (the close) is refused
+        // so after four turns in which nothing could be ended, at once when
+        // the holder is named. With p_shared (a costing of
         // given products) it is waited for shared: asked exclusively, every
         // costing arriving behind an exclusive holder queued alone and they
         // went one at a time long after it left.
@@ -271,7 +272,13 @@ begin
         if v_held.watched is not null then
           raise exception '另一个连接（%）占用着成本计算，可能%', v_held.watched, p_refusal using errcode = 'P0001';
         end if;
-        raise exception '%', p_refusal using errcode = 'P0001';
+        -- No one to end or name: the server's own costing (its worker's
+        -- step, a save's bounded costing, a chunk of 重新计算成本), which
+        -- lets the close in between steps; refused after one turn, the
+        -- close beside selling tills met a long step of the worker's.
+        if v_try >= 4 then
+          raise exception '%', p_refusal using errcode = 'P0001';
+        end if;
       end if;
     end;
   end loop;
