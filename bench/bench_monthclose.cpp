@@ -905,8 +905,9 @@ TillMix lentAndReceipts()
 // a store's large tables keep it away for weeks). Then, beside the same
 // tills, the bare costing of the month, and (its costs put back as the
 // tills left them, the dead rows vacuumed but nothing analysed) the month
-// closed through the window's call. True when no till failed, and every
-// save told the month was held was told so while the close held it.
+// closed through the window's call. True when no till failed filling the
+// month; a side's `failures`: a till failed beside it, or a save was told
+// the month was held while it was not.
 bool timeStaleClose(BusyClose &stale, BusyClose &bare)
 {
     reopenYear();
@@ -1003,12 +1004,12 @@ bool timeStaleClose(BusyClose &stale, BusyClose &bare)
     }
     cn.Execute(QStringLiteral("select sp_UnClosePeriod()"));
     for (const QString &f : fillFailures) std::fprintf(stderr, "  a till failed while filling the month: %s\n", qPrintable(f));
-    bool ok = fillFailures.isEmpty();
-    for (const BusyClose *c : {&stale, &bare}) {
-        for (const QString &f : c->failures) std::fprintf(stderr, "  a till failed: %s\n", qPrintable(f));
-        ok = ok && c->failures.isEmpty();
-    }
-    return ok;
+    // Each side's failures are its own (the caller judges the pairs by
+    // them): false only when the month could not be filled.
+    for (const auto &[name, c] : {std::pair{"the close", &stale}, std::pair{"the bare costing", &bare}})
+        for (const QString &f : c->failures)
+            std::fprintf(stderr, "  a till failed beside %s: %s\n", name, qPrintable(f));
+    return fillFailures.isEmpty();
 }
 
 // ---------------------------------------------------------------- a receipt removed beside the tills
@@ -1283,8 +1284,11 @@ int run()
     // bare costing and balances of it beside them, and the month held exclusively only
     // for a moment.
     BusyClose stale, bareCosting;
-    const bool staleOk = guardedPair([&] { return timeStaleClose(stale, bareCosting); });
-    if (staleOk) {
+    const bool filled = guardedPair([&] { return timeStaleClose(stale, bareCosting); });
+    // The slowest save is the close's alone; the ratio needs both sides.
+    const bool closeOk = filled && stale.failures.isEmpty() && stale.closeMs > 0;
+    const bool staleOk = closeOk && bareCosting.failures.isEmpty() && bareCosting.closeMs > 0;
+    if (filled) {
         for (const auto &[name, c] : {std::pair{"the close", &stale}, std::pair{"the bare costing and balances", &bareCosting}})
             std::printf("  %s: %.0f ms, the month held exclusively %.0f ms, the slowest save meanwhile %.0f ms; "
                         "%d saves (%d purchase receipts, %d lent pieces sold, %d sold out first), %d told the close held "
@@ -1295,11 +1299,19 @@ int run()
                     "slowest save during the close %.0f ms (target: within 3 s)\n",
                     kYear + 1, kTills, stale.closeMs, bareCosting.closeMs, stale.closeMs / bareCosting.closeMs,
                     stale.slowestSaveMs);
+    }
+    if (staleOk) {
         zqbench::summarise(kStalePair, stale.closeMs / bareCosting.closeMs, "within 2x", 2.0);
+    } else {
+        const char *why = !closeOk ? "a till or the close failed (see above)"
+                                   : "a till failed beside the bare costing (see above)";
+        std::fprintf(stderr, "the busy month's close against its bare costing: %s\n", why);
+        zqbench::RatioReporter::summariseNotRun(kStalePair, "within 2x", why);
+        failed = true;
+    }
+    if (closeOk) {
         zqbench::summarise(kStaleSavePair, stale.slowestSaveMs / 3000.0, "within 1x", 1.0);
     } else {
-        std::fprintf(stderr, "a till or the close beside the tills that filled the month failed (see above)\n");
-        zqbench::RatioReporter::summariseNotRun(kStalePair, "within 2x", "a till or the close failed (see above)");
         zqbench::RatioReporter::summariseNotRun(kStaleSavePair, "within 1x", "a till or the close failed (see above)");
         failed = true;
     }

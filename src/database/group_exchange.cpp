@@ -232,8 +232,9 @@ end $$)SQL"),
         // The costing lock (sp_CacuCost, the close's costing): taken at once
         // when free; else waited for in turns of 3 s, a session keeping it
         // the program would not keep so ended between them, one that cannot
-        // be ended named. With p_refusal the caller (the close) waits one
-        // turn only and is then refused so. With p_shared (a costing of
+        // be ended named. With p_refusal the caller (the close) is refused
+        // so after four turns in which nothing could be ended, at once
+        // when the holder is idle in its transaction. With p_shared (a costing of
         // given products) it is waited for shared: asked exclusively, every
         // costing arriving behind an exclusive holder queued alone and they
         // went one at a time long after it left.
@@ -267,7 +268,13 @@ begin
       if v_held.kept is not null then
         raise exception '另一个连接（%）占用着成本计算，不能结束它，%', v_held.kept, v_later using errcode = 'ZQHLD';
       end if;
-      if v_held.ended = 0 and p_refusal is not null then
+      -- A holder nothing may end that is busy, or none to name (the
+      -- server's costing worker at a step, a save's bounded costing, a
+      -- chunk of 重新计算成本), lets the close in between its steps: waited
+      -- for four turns. Refused after one, the close beside selling tills
+      -- met a long step of the worker's. One idle is named at once.
+      if v_held.ended = 0 and p_refusal is not null
+         and (v_try >= 4 or (v_held.watched is not null and not v_held.watched_busy)) then
         if v_held.watched is not null then
           raise exception '另一个连接（%）占用着成本计算，可能%', v_held.watched, p_refusal using errcode = 'P0001';
         end if;

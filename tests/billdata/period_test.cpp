@@ -1746,6 +1746,32 @@ TEST_F(PeriodsOverTls, AVacuumOnTheLineTableIsNoHolderOfASale)
     EXPECT_EQ(scalar("select count(*) from ICStockBill where FTranType = 99").toInt(), sales + 1);
 }
 
+// The close beside the server's own costing, which no rule ends or names,
+// holding the costing lock over several seconds (a long step of the
+// worker's beside selling tills): the close waits for it and finishes,
+// rather than being told a save runs after one 3 s turn.
+TEST_F(PeriodsOverTls, TheCloseBesideALongStepOfTheServersCostingFinishes)
+{
+    setSetting(cs, "CostStyle", 1);
+    const zqtest::SecondServer &server = zqtest::secondServer();
+    zqtest::HandSession step({server.superuser, zq::db::LocalServer::workUser(), QString()}, setName);
+    step.exec("set application_name = 'zq_costworker'");
+    step.start("select pg_advisory_xact_lock_shared(hashtext('zq_costing')), pg_sleep(7)");
+    const QString held = QStringLiteral("select count(*) from pg_locks where locktype = 'advisory' and granted "
+                                        "and pid = %1").arg(step.pid());
+    for (int tries = 0; tries < 100 && scalar(held.toUtf8().constData()).toInt() == 0; ++tries)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_EQ(scalar(held.toUtf8().constData()).toInt(), 1);
+    const auto asked = std::chrono::steady_clock::now();
+    const QString closeError = closeMonth(cs, 60);
+    const double waited = since(asked);
+    EXPECT_EQ(closeError, QString());
+    EXPECT_EQ(scalar("select zq_SettingInt('CurrentPeriod')").toInt(), 10);
+    EXPECT_GT(waited, 4.0) << "the close did not wait for the step";
+    EXPECT_LT(waited, 15.0) << "the close waited past the step";
+    EXPECT_FALSE(step.ended(10000)) << "the server's own costing was ended";
+}
+
 // The upgrade the server PC runs (at a manager's login, scripts/run) is the
 // program's own work, done by the server's work login, which is no
 // superuser: a member's sale waiting on the member's row it mends, while a
