@@ -116,6 +116,23 @@ begin
   if v_found <> v_expected then
     raise exception '主帐套中这些单据的上传副本刚刚有变动（另一次上传正在进行？），请稍后重新上传！';
   end if;
+  -- The products whose purchase price the receipts here write (the earlier
+  -- copies' and the new ones'), taken in their order before any is written
+  -- and before the counters, as a receipt's save takes them
+  -- (costPurchaseSave): written receipt by receipt, an upload of a receipt
+  -- of C and then one of B and a receipt of B and C saved at the store
+  -- waited for each other in a circle until the server aborted the upload.
+  perform 1 from t_ICItem i
+  where i.FItemID in (select e.FItemID from ICStockBill x join ICStockBillEntry e on e.FInterID = x.FInterID
+                      where x.FOriginSet = p_origin and x.FTranType in (112, 114)
+                        and x.FOriginInterID in (select (b->>'src')::integer from jsonb_array_elements(p_set->'bills') b)
+                      union
+                      select (l->>'fitemid')::integer from jsonb_array_elements(coalesce(p_set->'lines', '[]')) l
+                      where (l->>'finterid')::integer in (select (b->>'id')::integer
+                                                          from jsonb_array_elements(p_set->'bills') b
+                                                          where (b->>'kind')::integer in (112, 114)))
+  order by i.FItemID
+  for no key update;
 
   for c in select h.FInterID as id, coalesce(h.FTranType, 0) as kind, coalesce(h.FBillNo, '') as no,
                   coalesce(h.FVipID, 0) > 0 and coalesce(h.FDeleted, 0) = 0 as member,

@@ -240,6 +240,42 @@ create or replace function zq_SetAverageCosts(p_items integer[]) returns void la
   where i.FItemID = c.FItemID and i.FPjCost is distinct from c.FPrice
 $$)SQL"),
 
+        // The saves' and the worker's costings write their products' average
+        // costs as zq_SetAverageCosts does, but take only the rows no other
+        // session holds: a row a save holds (a receipt's purchase price, an
+        // upload's, a card edit) is left and its product marked again, so the
+        // next costing of it writes it. Waited for, the costing queued for the
+        // row and every save of the product that came after queued behind it
+        // for the rest of the costing.
+        QStringLiteral(R"SQL(
+create or replace function zq_SetFreeAverageCosts(p_items integer[]) returns void language plpgsql as $$
+declare
+  v_taken integer[];
+begin
+  if cardinality(p_items) = 0 then
+    return;
+  end if;
+  select coalesce(array_agg(x.FItemID), '{}') into v_taken
+  from (select i.FItemID from t_ICItem i
+        join (select distinct on (k.FItemID) k.FItemID, k.FPrice from t_icitem_cost k
+              where k.FItemID in (select unnest(p_items))
+              order by k.FItemID, k.FYear desc, k.FPeriod desc) c on c.FItemID = i.FItemID
+        where i.FPjCost is distinct from c.FPrice
+        order by i.FItemID
+        for no key update of i skip locked) x;
+  update t_ICItem i set FPjCost = c.FPrice
+  from (select distinct on (k.FItemID) k.FItemID, k.FPrice from t_icitem_cost k
+        where k.FItemID in (select unnest(v_taken))
+        order by k.FItemID, k.FYear desc, k.FPeriod desc) c
+  where i.FItemID = c.FItemID and i.FPjCost is distinct from c.FPrice;
+  insert into t_icitem_cost_wait (FItemID, FMoves)
+  select i.FItemID, 1 from t_ICItem i
+  join (select distinct on (k.FItemID) k.FItemID, k.FPrice from t_icitem_cost k
+        where k.FItemID in (select unnest(p_items))
+        order by k.FItemID, k.FYear desc, k.FPeriod desc) c on c.FItemID = i.FItemID
+  where i.FPjCost is distinct from c.FPrice and i.FItemID <> all(v_taken);
+end $$)SQL"),
+
         // The marks of bills p_bills: each product of their lines, the bill,
         // and whether its lines of the product enter the average
         // (zq_CostMonthPrices: a bill of no known kind counts). Stable, so
@@ -331,7 +367,8 @@ end $$)SQL"),
         // only where this run changed a line or a price: for a month costed
         // whole a moment before in the same transaction. p_with_bills: bills
         // the caller writes in the same transaction (zq_CostProductsOfBills),
-        // taken with this run's in its one ordered pass. The products marked
+        // taken with this run's in its one ordered pass; that caller writes
+        // the products' average costs. The products marked
         // waiting that the run covers are settled by it: the marks seen after
         // the lock, before the month is priced, so a mark committed later
         // stays for its own save's costing.
@@ -456,7 +493,11 @@ begin
 
   perform zq_SumBillCosts(v_year, v_period, v_scope);
 
-  perform zq_SetAverageCosts(case when p_touched_only then coalesce(v_moved, '{}') else p_items end);
+  -- With p_with_bills the caller goes on writing and sets the products'
+  -- average costs itself, last (zq_SetFreeAverageCosts).
+  if p_with_bills is null then
+    perform zq_SetAverageCosts(case when p_touched_only then coalesce(v_moved, '{}') else p_items end);
+  end if;
   if v_waiting is not null then
     delete from t_icitem_cost_wait where ctid = any(v_waiting);
   end if;
@@ -570,6 +611,7 @@ declare
   v_marks tid[];
   v_bills integer[];
   v_lined integer[];
+  v_averaged integer[] := '{}';
   v_deferred boolean := false;
 begin
   select c.p_year, c.p_period into v_year, v_period from zq_CostingPeriod() c;
@@ -609,8 +651,9 @@ begin
                                   limit p_defer_over + 1) x) > p_defer_over then
       v_deferred := true;
     else
-      perform sp_CacuCost(v_slow, true, case when cardinality(v_fast) > 0 then p_bills end);
+      perform sp_CacuCost(v_slow, true, case when cardinality(v_fast) > 0 then p_bills else '{}' end);
       perform zq_DropOrphanPrices(v_year, v_period, v_slow);
+      v_averaged := v_slow;
     end if;
   end if;
   if cardinality(v_fast) > 0 then
@@ -641,6 +684,9 @@ begin
       delete from t_icitem_cost_wait where ctid = any(v_marks);
     end if;
   end if;
+  -- The products' rows last, so that a save of one of them (a receipt's
+  -- purchase price) meets none of this costing's rows.
+  perform zq_SetFreeAverageCosts(v_averaged);
   return v_deferred;
 end $$)SQL"),
 
