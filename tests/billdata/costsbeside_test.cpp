@@ -268,3 +268,106 @@ TEST_F(CostsBeside, SavesAndCostingsOfProductsSharingBillsNeverWaitOnEachOther)
 }
 
 }  // namespace
+
+// The counter's upload of a receipt of C and then one of B beside a
+// receipt of B and C saved at the store, which takes its products' rows in
+// their order (B, then C): the upload takes its receipts' products in that
+// order before it writes any price, so it waits for B holding nothing the
+// store's receipt wants. Taken receipt by receipt, it held C while it
+// waited for B, the store's receipt waited for C, and the server aborted
+// one of them.
+TEST_F(CostsBeside, AnUploadsReceiptsTakeTheirProductsInTheOrderAReceiptsSaveDoes)
+{
+    const auto deadlocks = [&] {
+        return scalar("select deadlocks from pg_stat_database where datname = current_database()").toInt();
+    };
+    const int deadlocksBefore = deadlocks();
+    counterBill(1, 112, {400}, 21);
+    counterBill(2, 112, {200}, 31);
+
+    zq::db::Connection store(cs);
+    store.setCommandTimeout(10);
+    zq::db::Transaction t(store);
+    store.Execute(QStringLiteral("select 1 from t_ICItem where FItemID = 200 for no key update"));
+    QString uploadError;
+    int stored = 0;
+    std::thread upload([&] {
+        try {
+            stored = zq::exchange::uploadOfflineBills(counter, cs).stored;
+        } catch (const zq::Error &e) {
+            uploadError = e.description();
+        }
+    });
+    // Until the upload waits for B.
+    QElapsedTimer waited;
+    waited.start();
+    while (scalar("select count(*) from pg_stat_activity where datname = current_database() "
+                  "and wait_event_type = 'Lock' and query like '%zq_StoreCounterBills%'")
+                   .toInt()
+               == 0
+           && waited.elapsed() < 20000)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    QString storeError;
+    try {
+        store.Execute(QStringLiteral("set local lock_timeout = '3s'"));
+        store.Execute(QStringLiteral("select 1 from t_ICItem where FItemID = 400 for no key update"));
+        t.commit();
+    } catch (const zq::Error &e) {
+        storeError = e.description();
+    }
+    upload.join();
+    EXPECT_EQ(storeError, QString()) << "the store's receipt waited for C";
+    EXPECT_EQ(uploadError, QString());
+    EXPECT_EQ(stored, 2);
+    zq::db::closeIdleConnections();
+    zqtest::closeTestConnections();
+    const auto reported = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (deadlocks() == deadlocksBefore && std::chrono::steady_clock::now() < reported)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(deadlocks(), deadlocksBefore);
+}
+
+// A costing after a save meets its product's row held by another save (a
+// card edit here; a receipt's purchase price, an upload's): it writes that
+// product's average cost on no row another holds and leaves it marked, so
+// the save is told saved at once and the worker writes it once the row is
+// free. Waited for, the costing queued for the row, and every save of the
+// product after it queued behind the costing.
+TEST_F(CostsBeside, ACostingLeavesTheAverageOfAProductWhoseRowAnotherSaveHoldsToTheWorker)
+{
+    const auto other = [&] {
+        OtherBill bill;
+        bill.Init(cs, 2011, 9);
+        RecordsetPtr rs = lines({"400 k1 5 40"});
+        QString billNo;
+        int id = 0;
+        bill.SaveData(115, QDate(2011, 9, 11), billNo, 1, QStringLiteral("其他"), 0, {}, 1, id, rs, cells({}));
+    };
+    QElapsedTimer alone;
+    alone.start();
+    other();
+    const qint64 quiet = alone.elapsed();
+    ASSERT_TRUE(zqtest::costsMade(cs, 10));
+
+    qint64 beside = 0;
+    {
+        zq::db::Connection edit(cs);
+        zq::db::Transaction t(edit);
+        edit.Execute(QStringLiteral("update t_ICItem set FName = '鞋子' where FItemID = 400"));
+        QElapsedTimer press;
+        press.start();
+        other();
+        beside = press.elapsed();
+        EXPECT_GT(waiting(), 0) << "its product's average was written under the held row";
+        t.commit();
+    }
+    EXPECT_LT(beside, quiet + 1000) << "alone it took " << quiet << " ms";
+    EXPECT_TRUE(zqtest::costsMade(cs, 10)) << waiting() << " marks left";
+    EXPECT_EQ(scalar("select count(*) from t_ICItem i join t_icitem_cost c on c.FItemID = i.FItemID "
+                     "and c.FYear = 2011 and c.FPeriod = 9 where i.FItemID = 400 and i.FPjCost = c.FPrice")
+                  .toInt(),
+              1);
+    const QStringList costed = figures();
+    exec("select sp_CacuCost()");
+    EXPECT_EQ(figures(), costed);
+}
