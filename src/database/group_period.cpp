@@ -684,8 +684,8 @@ begin
       delete from t_icitem_cost_wait where ctid = any(v_marks);
     end if;
   end if;
-  -- The products' rows last, so that a save of one of them (a receipt's
-  -- purchase price) meets none of this costing's rows.
+  -- The products' rows last, and only those no save holds (a receipt's
+  -- purchase price): no save of them queues behind this costing.
   perform zq_SetFreeAverageCosts(v_averaged);
   return v_deferred;
 end $$)SQL"),
