@@ -290,9 +290,12 @@ int drawBillId(db::Connection &cn, int interId, int kind, const QDate &date, QSt
     const QString letters = prefix.isEmpty() ? billNoPrefix(kind) : prefix;
     const QString head = letters + date.toString(QStringLiteral("yyMMdd")) + QLatin1Char('-');
     auto rs = cn.OpenRecordset(
-        QStringLiteral("with n as materialized (select zq_NewInterID(?) as id, "
+        // The move is named to the lines' triggers first (zq.bill_moving):
+        // header, lines and rows all go, so no line's figures change.
+        QStringLiteral("with n as materialized (select id, no, set_config('zq.bill_moving', ?::text || '>' || id, true) "
+                       "from (select zq_NewInterID(?) as id, "
                        "?::varchar || lpad(seq::text, greatest(3, length(seq::text)), '0') as no "
-                       "from (select zq_NextBillSeq(?, ?) as seq) s), "
+                       "from (select zq_NextBillSeq(?, ?) as seq) s) x), "
                        "h as (update ICStockBill b set FInterID = n.id, FBillNo = n.no from n where b.FInterID = ? "
                        "returning 1), "
                        "e as (update ICStockBillEntry l set FInterID = n.id from n where l.FInterID = ? returning 1), "
@@ -304,7 +307,7 @@ int drawBillId(db::Connection &cn, int interId, int kind, const QDate &date, QSt
                        "select w.FItemID, n.id, w.FMoves from n cross join lateral zq_CostWaitMarks(array[?::integer]) w "
                        "where ?::boolean and zq_CostStyle() = 2 returning 1) "
                        "select id, no from n"),
-        {counter::StockBill, head, billSeqKey(kind, letters), date, interId, interId, interId, interId, markCosts});
+        {interId, counter::StockBill, head, billSeqKey(kind, letters), date, interId, interId, interId, interId, markCosts});
     billNo = rs->Fields(1).toString();
     const int id = rs->Fields(0).toInt();
     // Drawn last in the save's transaction: what its commit settles by.

@@ -530,10 +530,15 @@ end $$)SQL"),
         // marked. Checked only in the sale's own snapshot, a sale begun
         // before a receipt of its product committed and committed after
         // that receipt's costing read the lines kept the old unit cost,
-        // unmarked. A till never waits here.
+        // unmarked. A till never waits here. Its looks go by the products'
+        // indexes always: the marks and the month's prices are a page or
+        // two at a till's first sale, and the plan made then, cached for
+        // the session, read both tables whole for every product of every
+        // sale once receipts left thousands of marks (3.7 ms a sale, under
+        // the bill-id counter every till waits on).
         QStringLiteral(R"SQL(
 create or replace function zq_SaleCostMarks(p_items integer[], p_costs numeric[], p_year integer, p_period integer)
-returns setof integer language plpgsql as $$
+returns setof integer language plpgsql set enable_seqscan = off as $$
 declare
   v_item integer;
 begin

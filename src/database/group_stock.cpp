@@ -475,10 +475,28 @@ end $$)SQL"),
         QStringLiteral(R"SQL(
 create or replace function zq_TrgLineDetail() returns trigger language plpgsql as $$
 declare
+  v_moving text;
   v_bills integer[];
   v_keys varchar[];
   v_items integer[];
 begin
+  -- A bill moved whole from its provisional id to the one drawn for it,
+  -- named by the statement that moves its header, lines and rows together
+  -- (drawBillId: zq.bill_moving "provisional>drawn"): every line keeps the
+  -- figures it has. Summed again, a receipt of 200 lines held the bill-id
+  -- counter every till draws from twice as long. The name holds for that
+  -- statement only: its rows' trigger, which always fires, takes it back.
+  -- A bulk writer's bills are summed at its commit all the same (below).
+  if TG_TABLE_NAME = 'icstockbillentry_1' and TG_OP = 'UPDATE'
+     and current_setting('zq.bill_moving', true) like '%>%' then
+    v_moving := current_setting('zq.bill_moving', true);
+    perform set_config('zq.bill_moving', '', true);
+    if current_setting('zq.line_figures', true) is distinct from 'deferred'
+       and not exists (select 1 from zq_old o where o.FInterID::text is distinct from split_part(v_moving, '>', 1))
+       and not exists (select 1 from zq_new n where n.FInterID::text is distinct from split_part(v_moving, '>', 2)) then
+      return null;
+    end if;
+  end if;
   if current_setting('zq.line_figures', true) = 'deferred' then
     -- A bulk writer's transaction: the bills are noted and their lines
     -- summed in one pass (zq_LineFiguresNow).
@@ -586,10 +604,15 @@ begin
 end $$)SQL"),
         // A line moved to another bill, row key or product is summed again
         // from the rows it then matches (rows moved in the same statement
-        // are summed by their own trigger afterwards).
+        // are summed by their own trigger afterwards); a bill moved whole to
+        // its drawn id, rows and all, keeps its figures (zq_TrgLineDetail).
         QStringLiteral(R"SQL(
 create or replace function zq_TrgLineDetailKey() returns trigger language plpgsql as $$
 begin
+  if current_setting('zq.bill_moving', true) = old.FInterID::text || '>' || new.FInterID::text
+     and new.FRowKey is not distinct from old.FRowKey and new.FItemID is not distinct from old.FItemID then
+    return new;
+  end if;
   select coalesce(sum(coalesce(d.FQty, 0)), 0), count(*) into new.FDetailQty, new.FDetailRows
   from ICStockBillEntry_1 d
   where d.FInterID = new.FInterID and d.FRowKey = new.FRowKey and d.FItemID = new.FItemID;

@@ -305,6 +305,13 @@ TEST_F(LineFigures, FollowEveryWriteOfTheRows)
                          "values (53, 1, 200, 't', 1, 1) returning 1) "
                          "select (select count(*) from e), (select count(*) from r)")},
          "53/s", "3/2"},
+        {"a bill moved whole to the id drawn for it, the move named to the triggers, as a back office's save ends",
+         {QStringLiteral("with n as materialized (select set_config('zq.bill_moving', '53>54', true) as named), "
+                         "h as (update ICStockBill b set FInterID = 54 from n where b.FInterID = 53 returning 1), "
+                         "e as (update ICStockBillEntry l set FInterID = 54 from n where l.FInterID = 53 returning 1), "
+                         "r as (update ICStockBillEntry_1 d set FInterID = 54 from n where d.FInterID = 53 returning 1) "
+                         "select (select count(*) from h), (select count(*) from e), (select count(*) from r)")},
+         "54/s", "3/2"},
         {"the rows of a bill deleted with it",
          {QStringLiteral("delete from ICStockBillEntry_1 where FInterID = 52 and FItemID = 100")}, "52/n", "0/0"},
     };
