@@ -73,8 +73,9 @@ QStringList shiftNames(const QString &connString);
 // each chunk its own transaction within RecostChunkSeconds
 // (zq_RecostingChunks of RecostChunkLines lines, sp_CacuCost of the chunk,
 // zq_FinishRecosting), then the marks the saves meanwhile left
-// (zq_CostWaiting): the same figures as sp_CacuCost() whole, while saves go
-// on. `progress(done, total)` after every step.
+// (zq_CostWaiting; where the server's worker runs, they are its): the same
+// figures as sp_CacuCost() whole, while saves go on. `progress(done, total)`
+// after every step.
 inline constexpr int RecostChunkSeconds = 30;
 inline constexpr int RecostChunkLines = 100000;
 void recostMonth(const QString &connString, const std::function<void(int done, int total)> &progress = {});

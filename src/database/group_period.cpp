@@ -388,6 +388,8 @@ declare
   v_item integer[];
   v_kind integer[];
   v_price numeric[];
+  v_plan json;
+  v_many boolean := false;
 begin
   -- Costings of given products share the costing lock, so that the stores'
   -- uploads and the clerks' receipts are costed side by side; the month's
@@ -429,26 +431,58 @@ begin
     returning e.FInterID)
     select array_agg(distinct FInterID) into v_bills from costed;
   else
-    -- The lines that change, found first: the products' lines through
-    -- their index, each one's bill by its key (joined to the month's
-    -- bills, the planner went through every bill of the month looking for
-    -- the products' lines: a second for a store's upload at 200 000 lines).
-    select array_agg(s.FInterID), array_agg(s.FEntryID), array_agg(s.FItemID), array_agg(s.kind), array_agg(s.price)
-      into v_bill, v_entry, v_item, v_kind, v_price
-    from (select distinct x.FInterID, x.FEntryID, x.FItemID, h.FTranType as kind, c.FPrice as price
-          from (select l.FInterID, l.FEntryID, l.FItemID, l.FQty, l.FUnitCost, l.FCost, l.FPrice, l.FAmount
-                from ICStockBillEntry l
-                where l.FItemID = any(p_items) and coalesce(l.FEntryID, 0) >= 0 offset 0) x
-          cross join lateral (select b.FTranType from ICStockBill b
-                              where b.FInterID = x.FInterID and b.FYear = v_year and b.FPeriod = v_period
-                                and coalesce(b.FDeleted, 0) = 0 and coalesce(b.FCostsKept, 0) = 0
-                                and b.FTranType in (99, 125, 27, 17, 31, 22, 24, 225, 25)
-                              offset 0) h
-          join t_icitem_cost c on c.FYear = v_year and c.FPeriod = v_period and c.FItemID = x.FItemID
-          where x.FUnitCost is distinct from c.FPrice or x.FCost is distinct from round(coalesce(x.FQty, 0) * c.FPrice, 4)
-             or (h.FTranType in (31, 125, 25)
-                 and (x.FPrice is distinct from c.FPrice
-                      or x.FAmount is distinct from round(coalesce(x.FQty, 0) * c.FPrice, 4)))) s;
+    -- Products holding a tenth of all lines or more (a chunk of the
+    -- month's re-costing) have their lines joined to the month's bills
+    -- hashed once: each line's bill looked up by its key, a chunk of
+    -- 100 000 lines took 0.47 s against 0.2 s. The estimate is the
+    -- planner's (a table never analysed counts as small); the bills'
+    -- flags are tested as null or 0, which it estimates from their
+    -- statistics (coalesced, it took the month's 50 000 bills for one and
+    -- looked them up line by line).
+    if cardinality(p_items) >= 100 then
+      execute format('explain (format json) select 1 from ICStockBillEntry where FItemID = any(%L::integer[])',
+                     p_items) into v_plan;
+      select (v_plan -> 0 -> 'Plan' ->> 'Plan Rows')::numeric * 10 >= greatest(c.reltuples, 0)
+        into v_many from pg_class c where c.oid = 'icstockbillentry'::regclass;
+    end if;
+    if v_many then
+      select array_agg(s.FInterID), array_agg(s.FEntryID), array_agg(s.FItemID), array_agg(s.kind), array_agg(s.price)
+        into v_bill, v_entry, v_item, v_kind, v_price
+      from (select distinct x.FInterID, x.FEntryID, x.FItemID, h.FTranType as kind, c.FPrice as price
+            from ICStockBillEntry x
+            join ICStockBill h on h.FInterID = x.FInterID
+            join t_icitem_cost c on c.FYear = v_year and c.FPeriod = v_period and c.FItemID = x.FItemID
+            where x.FItemID = any(p_items) and (x.FEntryID is null or x.FEntryID >= 0)
+              and h.FYear = v_year and h.FPeriod = v_period and (h.FDeleted is null or h.FDeleted = 0)
+              and (h.FCostsKept is null or h.FCostsKept = 0)
+              and h.FTranType in (99, 125, 27, 17, 31, 22, 24, 225, 25)
+              and (x.FUnitCost is distinct from c.FPrice
+                   or x.FCost is distinct from round(coalesce(x.FQty, 0) * c.FPrice, 4)
+                   or (h.FTranType in (31, 125, 25)
+                       and (x.FPrice is distinct from c.FPrice
+                            or x.FAmount is distinct from round(coalesce(x.FQty, 0) * c.FPrice, 4))))) s;
+    else
+      -- The lines that change, found first: the products' lines through
+      -- their index, each one's bill by its key (joined to the month's
+      -- bills, the planner went through every bill of the month looking for
+      -- the products' lines: a second for a store's upload at 200 000 lines).
+      select array_agg(s.FInterID), array_agg(s.FEntryID), array_agg(s.FItemID), array_agg(s.kind), array_agg(s.price)
+        into v_bill, v_entry, v_item, v_kind, v_price
+      from (select distinct x.FInterID, x.FEntryID, x.FItemID, h.FTranType as kind, c.FPrice as price
+            from (select l.FInterID, l.FEntryID, l.FItemID, l.FQty, l.FUnitCost, l.FCost, l.FPrice, l.FAmount
+                  from ICStockBillEntry l
+                  where l.FItemID = any(p_items) and coalesce(l.FEntryID, 0) >= 0 offset 0) x
+            cross join lateral (select b.FTranType from ICStockBill b
+                                where b.FInterID = x.FInterID and b.FYear = v_year and b.FPeriod = v_period
+                                  and coalesce(b.FDeleted, 0) = 0 and coalesce(b.FCostsKept, 0) = 0
+                                  and b.FTranType in (99, 125, 27, 17, 31, 22, 24, 225, 25)
+                                offset 0) h
+            join t_icitem_cost c on c.FYear = v_year and c.FPeriod = v_period and c.FItemID = x.FItemID
+            where x.FUnitCost is distinct from c.FPrice or x.FCost is distinct from round(coalesce(x.FQty, 0) * c.FPrice, 4)
+               or (h.FTranType in (31, 125, 25)
+                   and (x.FPrice is distinct from c.FPrice
+                        or x.FAmount is distinct from round(coalesce(x.FQty, 0) * c.FPrice, 4)))) s;
+    end if;
     -- The bills this costing writes (those of the lines it changes, those
     -- it sums again, those its caller writes too), taken in one pass in the
     -- bills' order before any line is written; the line trigger then finds
@@ -509,14 +543,12 @@ end $$)SQL"),
         // price, and with the rows taken by the costing every save of a
         // product being costed waited for the whole costing.
         QStringLiteral(R"SQL(
-create or replace function zq_LockCostedProducts(p_items integer[]) returns void language plpgsql as $$
-declare
-  v_item integer;
-begin
-  for v_item in select distinct i from unnest(p_items) i where i is not null order by 1 loop
-    perform pg_advisory_xact_lock(20861, v_item);
-  end loop;
-end $$)SQL"),
+create or replace function zq_LockCostedProducts(p_items integer[]) returns void language sql as $$
+  -- One statement, each key taken as its row comes from the sorted list: a
+  -- loop took 47 ms for a re-costing's chunk of 4 700 products.
+  select count(pg_advisory_xact_lock(20861, s.i))
+  from (select distinct i from unnest(p_items) i where i is not null order by 1) s
+$$)SQL"),
 
         // The products of a counter sale (p_items, each line's unit cost in
         // p_costs) to be marked for the costing: under average costing those
@@ -848,9 +880,10 @@ begin
 end $$)SQL"),
         // What the month's whole costing writes beyond its products' lines:
         // every bill's totals and every product's average cost, where they
-        // differ.
+        // differ. The month's bills summed in memory: at the server's
+        // default they went to disk at 50 000 bills.
         QStringLiteral(R"SQL(
-create or replace function zq_FinishRecosting() returns void language plpgsql as $$
+create or replace function zq_FinishRecosting() returns void language plpgsql set work_mem = '64MB' as $$
 declare
   v_year integer;
   v_period integer;
@@ -862,14 +895,17 @@ begin
   -- The bills whose totals differ, taken in the bills' order and then
   -- summed by their keys: summed in one pass over the month, they were
   -- taken in the order the sum came to them while the saves' costings
-  -- beside it take theirs in the bills' order.
+  -- beside it take theirs in the bills' order. The flags tested as null
+  -- or 0, which the planner estimates from their statistics: coalesced,
+  -- it took the month's bills for 250 and looked their lines up one bill
+  -- at a time.
   v_bills := array(
     select t.id
     from (select e.FInterID as id, sum(coalesce(e.FCost, coalesce(e.FQty, 0) * coalesce(e.FUnitCost, 0))) as cost,
                  sum(coalesce(e.FAmount, 0)) as amount
           from ICStockBill b join ICStockBillEntry e on e.FInterID = b.FInterID
           where b.FYear = v_year and b.FPeriod = v_period and b.FTranType in (99, 31, 125, 25)
-            and coalesce(b.FDeleted, 0) = 0 and coalesce(e.FEntryID, 0) >= 0
+            and (b.FDeleted is null or b.FDeleted = 0) and (e.FEntryID is null or e.FEntryID >= 0)
           group by e.FInterID) t
     join ICStockBill h on h.FInterID = t.id
     where (h.FTranType = 99 and (h.FSumCost is distinct from t.cost

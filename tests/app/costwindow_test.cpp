@@ -301,6 +301,18 @@ TEST_F(CostWindowTest, TheCalculationInChunksGivesTheWholeMonthsCostsAndShowsIts
                         "select 10, g, g, 2, 10 + g % 7, 2 * (10 + g % 7), 0 from generate_series(100, 549) g"));
     exec(QStringLiteral("insert into ICStockBillEntry (FInterID, FEntryID, FItemID, FQty, FPrice, FAmount, FUnitCost, "
                         "FPreSend) select 21, g, g, 1, 30, 30, 1, 0 from generate_series(100, 549) g"));
+    // Bills a chunk of many products joins otherwise than a receipt's few:
+    // flags left null, a sale blanked out, one whose costs its store kept, a
+    // transfer, a sale of August; a line of no entry and a price adjustment.
+    exec(QStringLiteral(
+        "insert into ICStockBill (FInterID, FTranType, FBillNo, FDate, FYear, FPeriod, FDeleted, FCostsKept) values "
+        "(30, 99, 'S30', '2011-09-06', 2011, 9, null, null), (31, 99, 'S31', '2011-09-06', 2011, 9, 1, 0), "
+        "(32, 99, 'S32', '2011-09-06', 2011, 9, 0, 1), (33, 31, 'T33', '2011-09-07', 2011, 9, 0, 0), "
+        "(34, 99, 'S34', '2011-08-30', 2011, 8, 0, 0)"));
+    exec(QStringLiteral("insert into ICStockBillEntry (FInterID, FEntryID, FItemID, FQty, FPrice, FAmount, FUnitCost, "
+                        "FPreSend) select b, case when b = 30 and g % 50 = 0 then null when b = 30 and g % 50 = 1 "
+                        "then -1 else g end, g, 1 + g % 3, 30, 30, 2, 0 "
+                        "from generate_series(100, 549) g, unnest('{30, 31, 32, 33, 34}'::integer[]) b"));
     // Under the monthly average, another costing holding the two products
     // (the server's worker skips them) until the window has shown them.
     auto holder = std::make_unique<zq::db::Connection>(cn);
