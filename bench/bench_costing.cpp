@@ -440,7 +440,12 @@ void BM_OneUpload(benchmark::State &state)
     for (auto _ : state) {
         resetUploads();
         const auto t0 = std::chrono::steady_clock::now();
-        upload(0);
+        // On a thread of its own, as each of the four runs: connections a
+        // thread opens are its own, so on the bench's thread the single
+        // upload found its sessions warm (their plans made) from the last
+        // iteration where the four opened theirs each time.
+        std::thread alone(upload, 0);
+        alone.join();
         state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
     }
 }
