@@ -968,6 +968,34 @@ QString createAccountSet(const ServerLogin &login, const QString &name, QString 
     return database;
 }
 
+namespace {
+
+// The server's costing worker looks for the key every second and leaves by
+// itself; on a busy server PC that took more than 3 s, and a login that is
+// no superuser cannot end it (nor can a drop's force).
+void waitForCostWorkerOut(AdminSession &admin, const QString &database)
+{
+    const QString there = QStringLiteral("from pg_stat_activity where datname = ? and usename = ? "
+                                         "and application_name = 'zq_costworker'");
+    const QVariantList which{database, db::LocalServer::workUser()};
+    for (int i = 0; i < 200; ++i) {
+        if (admin.column(QStringLiteral("select count(*) ") + there, which).value(0).toInt() == 0) return;
+        QThread::msleep(50);
+    }
+    const QString state = admin.column(QStringLiteral("select string_agg(concat_ws(' ', pid, state, wait_event_type, "
+                                                      "wait_event, left(query, 60)), '; ') ") + there, which)
+                              .value(0)
+                              .toString();
+    try {
+        admin.exec(QStringLiteral("select pg_terminate_backend(pid, 5000) ") + there, which);
+    } catch (const Error &e) {
+        qWarning("zq: the costing worker stayed in %s (%s): %s", qPrintable(database), qPrintable(state),
+                 qPrintable(e.description()));
+    }
+}
+
+}  // namespace
+
 std::unique_ptr<AdminSession> keepCostWorkerOut(AdminSession &admin, const ServerLogin &login, const QString &database)
 {
     const QString key = QStringLiteral("(?, (select (oid::bigint % 2147483647)::integer from pg_database where datname = ?))");
@@ -981,24 +1009,7 @@ std::unique_ptr<AdminSession> keepCostWorkerOut(AdminSession &admin, const Serve
         keeper->exec(QStringLiteral("begin"));
         keeper->exec(QStringLiteral("select pg_advisory_xact_lock") + key, {CostWorkerAsideKey, database});
     }
-    // It looks for the key every second and leaves by itself.
-    const QString there = QStringLiteral("from pg_stat_activity where datname = ? and usename = ? "
-                                         "and application_name = 'zq_costworker'");
-    const QVariantList which{database, db::LocalServer::workUser()};
-    for (int i = 0; i < 60; ++i) {
-        if (admin.column(QStringLiteral("select count(*) ") + there, which).value(0).toInt() == 0) return keeper;
-        QThread::msleep(50);
-    }
-    const QString state = admin.column(QStringLiteral("select string_agg(concat_ws(' ', pid, state, wait_event_type, "
-                                                      "wait_event, left(query, 60)), '; ') ") + there, which)
-                              .value(0)
-                              .toString();
-    try {
-        admin.exec(QStringLiteral("select pg_terminate_backend(pid, 5000) ") + there, which);
-    } catch (const Error &e) {
-        qWarning("zq: the costing worker stayed in %s (%s): %s", qPrintable(database), qPrintable(state),
-                 qPrintable(e.description()));
-    }
+    waitForCostWorkerOut(admin, database);
     return keeper;
 }
 
@@ -1021,7 +1032,17 @@ void dropAccountSet(const ServerLogin &login, const QString &name)
         // The server's costing worker first, which no login but the
         // superuser may end.
         const auto keeper = keepCostWorkerOut(admin, login, database);
-        admin.exec(QStringLiteral("drop database if exists ") + quoteIdent(database) + QStringLiteral(" with (force)"));
+        for (int tries = 1;; ++tries) {
+            try {
+                admin.exec(QStringLiteral("drop database if exists ") + quoteIdent(database) + QStringLiteral(" with (force)"));
+                break;
+            } catch (const Error &e) {
+                // The worker came in after the look, from its read of the
+                // sets just before the key was taken; it leaves on its next.
+                if (e.sqlState() != QLatin1String("42501") || tries == 3) throw;
+                waitForCostWorkerOut(admin, database);
+            }
+        }
     }
     AdminSession master(workLogin(login, masterDatabaseName()), masterDatabaseName());
     master.exec(QStringLiteral("delete from zq_DbList where FDbFileName = ?"), {database});

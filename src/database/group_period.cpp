@@ -1623,22 +1623,13 @@ begin
        where lower(FKey) = 'cleardate' order by FKey limit 1)), 'YYYY-MM-DD'));
 end $$)SQL"),
 
-        // Every mark tells the server's costing worker, at the commit of the
-        // transaction that made it (a notice inside a transaction goes out
-        // only then, once however many it sends): whatever becomes of the
-        // program that saved, the worker costs its products within seconds.
-        QStringLiteral(R"SQL(
-create or replace function zq_TrgCostWaitNotify() returns trigger language plpgsql as $$
-begin
-  -- A till's sale runs the insert for every sale and marks only now and then.
-  if exists (select 1 from zq_new) then
-    perform pg_notify('zq_cost_wait', '');
-  end if;
-  return null;
-end $$)SQL"),
+        // The server's costing worker finds the marks by looking for them,
+        // a moment apart: a notice sent with each mark took, at every commit
+        // that made one, the server's one lock of the notices' queue through
+        // the commit's flush, so a mark's commit waited on any other's (the
+        // worker's own among them).
         QStringLiteral("drop trigger if exists zq_CostWaitNotify on t_icitem_cost_wait"),
-        QStringLiteral("create trigger zq_CostWaitNotify after insert on t_icitem_cost_wait "
-                       "referencing new table as zq_new for each statement execute function zq_TrgCostWaitNotify()"),
+        QStringLiteral("drop function if exists zq_TrgCostWaitNotify()"),
     };
     return g;
 }

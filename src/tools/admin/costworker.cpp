@@ -73,13 +73,13 @@ qint64 nowMs()
     return clock.elapsed();
 }
 
-// One account set the worker costs: a connection of its own that listens
-// for the saves' notices.
+// One account set the worker costs: a connection of its own that looks for
+// the saves' marks.
 struct Set {
     QString database;
     PGconn *pg = nullptr;
     qint64 due = 0;          // when to call zq_CostWaiting next
-    qint64 lastWork = 0;     // the last notice or mark seen
+    qint64 lastWork = 0;     // when marks were last seen
     QString lastError;       // the last failure logged, to log a new one
     qint64 loggedAt = -1;
 
@@ -90,13 +90,11 @@ struct Set {
     }
 };
 
-// A look for the sets' marks every few seconds, besides the notices: a
-// notice is lost when the worker was away (restarted, the server
-// restarted) as the save committed.
-constexpr qint64 LookEveryMs = 3000;
-// A notice is taken up a moment after it came: the saving program's own
-// bounded costing runs right after its commit, and costs at once what it can.
-constexpr qint64 AfterNoticeMs = 300;
+// A look for a set's marks this often while none are left: the saves make
+// them and tell no one (a notice at each mark's commit took the server's one
+// lock of the notices' queue, so every marking commit waited on the others).
+// A look is one short statement that finds the marks' table empty.
+constexpr qint64 LookEveryMs = 250;
 // A set the master does not list is entered only while it has marks and
 // left this long after its last: a set kept open keeps others from copying
 // it (the tests' template, which a commit of a setup may touch); a commit
@@ -153,7 +151,7 @@ public:
                 nextRound = nowMs() + 1000;
             }
             costDue();
-            waitForNotices(nextRound);
+            waitUntilDue(nextRound);
         }
         return 0;
     }
@@ -278,8 +276,7 @@ where d.datallowconn and not d.datistemplate and d.datname not in ('postgres', '
         }
         QString isSet;
         if (!run(pg, "select to_regprocedure('zq_costwaiting(integer)') is not null", &isSet).isEmpty() || isSet != u"t"
-            || !run(pg, "set statement_timeout = '120s'").isEmpty() || !run(pg, "set lock_timeout = '3s'").isEmpty()
-            || !run(pg, "listen zq_cost_wait").isEmpty()) {
+            || !run(pg, "set statement_timeout = '120s'").isEmpty() || !run(pg, "set lock_timeout = '3s'").isEmpty()) {
             PQfinish(pg);
             // No set of the program's: looked at again once it is saved in.
             s.lastWork = nowMs() + 2000;
@@ -351,7 +348,7 @@ where d.datallowconn and not d.datistemplate and d.datname not in ('postgres', '
         s.due = nowMs() + 10000;
     }
 
-    void waitForNotices(qint64 until)
+    void waitUntilDue(qint64 until)
     {
         qint64 wake = until;
         fd_set fds;
@@ -377,15 +374,9 @@ where d.datallowconn and not d.datistemplate and d.datname not in ('postgres', '
                 s.close();
                 continue;
             }
-            bool noticed = false;
-            while (PGnotify *n = PQnotifies(s.pg)) {
-                noticed = true;
-                PQfreemem(n);
-            }
-            if (noticed) {
-                s.lastWork = nowMs();
-                s.due = std::min(s.due, nowMs() + AfterNoticeMs);
-            }
+            // Nothing is asked of an idle session: what comes is the
+            // server's farewell.
+            while (PGnotify *n = PQnotifies(s.pg)) PQfreemem(n);
         }
     }
 
