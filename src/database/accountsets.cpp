@@ -910,7 +910,20 @@ void createDatabaseWithSchema(const ServerLogin &login, const QString &database,
     if (!templateDb.isEmpty()) db::closeIdleConnections(templateDb);
     {
         AdminSession admin(login, QStringLiteral("postgres"));
-        createOwnedDatabase(admin, database, templateDb);
+        // Nor the server's costing worker, which is in every listed set:
+        // kept out while the copy is made.
+        std::unique_ptr<AdminSession> keeper;
+        if (!templateDb.isEmpty()) keeper = keepCostWorkerOut(admin, login, templateDb);
+        for (int tries = 1;; ++tries) {
+            try {
+                createOwnedDatabase(admin, database, templateDb);
+                break;
+            } catch (const Error &e) {
+                // The worker on its way out: it met the key as it came in.
+                if (templateDb.isEmpty() || e.sqlState() != QLatin1String("55006") || tries == 10) throw;
+                QThread::msleep(300);
+            }
+        }
     }
     if (!templateDb.isEmpty()) {
         // A copy is another account set: it must not answer to its
@@ -1037,9 +1050,20 @@ void dropAccountSet(const ServerLogin &login, const QString &name)
                 admin.exec(QStringLiteral("drop database if exists ") + quoteIdent(database) + QStringLiteral(" with (force)"));
                 break;
             } catch (const Error &e) {
-                // The worker came in after the look, from its read of the
-                // sets just before the key was taken; it leaves on its next.
-                if (e.sqlState() != QLatin1String("42501") || tries == 3) throw;
+                // A session of the server's own this login may not end: the
+                // worker come in after the look, from its read of the sets
+                // just before the key was taken (it leaves on its next), or
+                // one of the server's tools on its way out.
+                if (e.sqlState() != QLatin1String("42501") || tries == 20) throw;
+                const QString others =
+                    admin.column(QStringLiteral("select string_agg(concat_ws(' ', pid, usename, application_name, state, "
+                                                "backend_type, left(query, 60)), '; ') from pg_stat_activity "
+                                                "where datname = ? and pid <> pg_backend_pid()"),
+                                 {database})
+                        .value(0)
+                        .toString();
+                qWarning("zq: %s not dropped yet, held by %s", qPrintable(database), qPrintable(others));
+                QThread::msleep(500);
                 waitForCostWorkerOut(admin, database);
             }
         }

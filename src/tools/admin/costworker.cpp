@@ -282,6 +282,17 @@ where d.datallowconn and not d.datistemplate and d.datname not in ('postgres', '
             s.lastWork = nowMs() + 2000;
             return false;
         }
+        // The sets were read before this connection: a drop or restore that
+        // took the set's key meanwhile waits for the worker to leave.
+        QString aside;
+        const QByteArray asideQuery =
+            "select exists (select 1 from pg_locks l join pg_database d on d.datname = current_database() "
+            "where l.locktype = 'advisory' and l.classid = " + QByteArray::number(zq::database::CostWorkerAsideKey)
+            + " and l.objsubid = 2 and l.objid::bigint = d.oid::bigint % 2147483647)";
+        if (!run(pg, asideQuery.constData(), &aside).isEmpty() || aside == u"t") {
+            PQfinish(pg);
+            return false;
+        }
         QString marked;
         if (onlyIfMarked && run(pg, "select exists (select 1 from t_icitem_cost_wait)", &marked).isEmpty()
             && marked != u"t") {
