@@ -12,6 +12,7 @@
 #include <QNetworkInterface>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QThread>
 #include <QTcpServer>
 #include <QUuid>
 
@@ -315,7 +316,16 @@ void LocalServer::initFrom(const QString &seed)
 
 void LocalServer::start()
 {
-    if (running()) return linkSocket();
+    // A server on its way down (an immediate shutdown, a crash) keeps its
+    // pid until its last process is gone, and one starting takes no
+    // connection yet: waited for, then taken as it stands or started.
+    for (int waited = 0; running(); waited += 200) {
+        const int ready = runTool(QStringLiteral("pg_isready"), {QStringLiteral("-q"), QStringLiteral("-h"), socketDir(),
+                                                                QStringLiteral("-p"), QString::number(serverPort()),
+                                                                QStringLiteral("-t"), QStringLiteral("2")});
+        if (ready == 0 || waited >= 30000) return linkSocket();
+        QThread::msleep(200);
+    }
     // A socket file left by a crash would stop the server from starting.
     QFile::remove(socketDir() + QStringLiteral("/.s.PGSQL.%1.lock").arg(serverPort()));
     QString out;
