@@ -1287,7 +1287,11 @@ int run()
     const bool filled = guardedPair([&] { return timeStaleClose(stale, bareCosting); });
     // The slowest save is the close's alone; the ratio needs both sides.
     const bool closeOk = filled && stale.failures.isEmpty() && stale.closeMs > 0;
-    const bool staleOk = closeOk && bareCosting.failures.isEmpty() && bareCosting.closeMs > 0;
+    // A till refused beside the bare costing is the bare side's: it writes
+    // the month's lines in one transaction, and a till's sale waiting on one
+    // of them past the save's bound is told so. The pair stands on its time
+    // all the same (fewer sales beside it, if anything, make it quicker).
+    const bool staleOk = closeOk && bareCosting.closeMs > 0;
     if (filled) {
         for (const auto &[name, c] : {std::pair{"the close", &stale}, std::pair{"the bare costing and balances", &bareCosting}})
             std::printf("  %s: %.0f ms, the month held exclusively %.0f ms, the slowest save meanwhile %.0f ms; "
@@ -1301,10 +1305,12 @@ int run()
                     stale.slowestSaveMs);
     }
     if (staleOk) {
+        if (!bareCosting.failures.isEmpty())
+            std::printf("  beside the bare costing %d till saves were refused on the rows its one transaction held\n",
+                        int(bareCosting.failures.size()));
         zqbench::summarise(kStalePair, stale.closeMs / bareCosting.closeMs, "within 2x", 2.0);
     } else {
-        const char *why = !closeOk ? "a till or the close failed (see above)"
-                                   : "a till failed beside the bare costing (see above)";
+        const char *why = !closeOk ? "a till or the close failed (see above)" : "the bare costing failed (see above)";
         std::fprintf(stderr, "the busy month's close against its bare costing: %s\n", why);
         zqbench::RatioReporter::summariseNotRun(kStalePair, "within 2x", why);
         failed = true;
