@@ -104,6 +104,15 @@ constexpr qint64 LeaveQuietSetMs = 1500;
 // costing lock is let through between them.
 constexpr int ProductsAStep = 20;
 
+// Whether the set `d` (a row of pg_database) is kept from the worker: a
+// restore, a drop or a copy of it holds its key.
+QByteArray setAside()
+{
+    return "exists (select 1 from pg_locks l where l.locktype = 'advisory' and l.classid = "
+           + QByteArray::number(zq::database::CostWorkerAsideKey)
+           + " and l.objsubid = 2 and l.objid::bigint = d.oid::bigint % 2147483647)";
+}
+
 QByteArray conninfo(const zq::db::LocalServer &server, const QString &database)
 {
     return QStringLiteral("host='%1' port=%2 user=%3 dbname='%4' application_name=%5 connect_timeout=5")
@@ -251,13 +260,11 @@ private:
         if (db == u"zq_master") run(m_control, "select to_regclass('public.zq_dblist') is not null", &hasList);
         const char *list = hasList == u"t" ? "(select FDbFileName from public.zq_DbList)"
                                            : "(select null::text as FDbFileName where false)";
-        // A set being restored holds the restore's key: left, and stayed out of.
+        // A set being restored, dropped or copied holds its key: left, and stayed out of.
         m_listQuery = QByteArray(R"SQL(
 with zq_list as )SQL") + list + R"SQL(
 select d.datname, coalesce(s.xact_commit, 0),
-       exists (select 1 from pg_locks l where l.locktype = 'advisory' and l.classid = )SQL"
-                      + QByteArray::number(zq::database::CostWorkerAsideKey) + R"SQL( and l.objsubid = 2
-               and l.objid::bigint = d.oid::bigint % 2147483647),
+       )SQL" + setAside() + R"SQL(,
        d.datname in (select FDbFileName from zq_list)
 from pg_database d left join pg_stat_database s on s.datid = d.oid
 where d.datallowconn and not d.datistemplate and d.datname not in ('postgres', 'zq_master')
@@ -286,9 +293,7 @@ where d.datallowconn and not d.datistemplate and d.datname not in ('postgres', '
         // took the set's key meanwhile waits for the worker to leave.
         QString aside;
         const QByteArray asideQuery =
-            "select exists (select 1 from pg_locks l join pg_database d on d.datname = current_database() "
-            "where l.locktype = 'advisory' and l.classid = " + QByteArray::number(zq::database::CostWorkerAsideKey)
-            + " and l.objsubid = 2 and l.objid::bigint = d.oid::bigint % 2147483647)";
+            "select " + setAside() + " from pg_database d where d.datname = current_database()";
         if (!run(pg, asideQuery.constData(), &aside).isEmpty() || aside == u"t") {
             PQfinish(pg);
             return false;
