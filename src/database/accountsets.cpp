@@ -334,12 +334,13 @@ end $$)SQL",
     // `closing` while its statements run. Ended: a session idle with a lock
     // for 1 s at a stretch, or seen keeping others 5 s; one idle in a
     // transaction for 6 s at a stretch or, seen keeping others waiting for
-    // 5 s, idle in it now (the program's saves
-    // send their statements one after the other, never leaving what they
-    // hold for longer: a statement every few seconds keeps nothing so);
+    // 5 s, idle in it now for a second (the program's saves send their
+    // statements one after the other, never leaving what they hold for
+    // longer: a statement every few seconds keeps nothing so);
     // one whose statement, or whose transaction seen keeping others, has run
     // for 20 s, longer than any save of the program, wherever the looks
-    // fall (a clerk pressing again every few seconds). A session that did not
+    // fall (a clerk pressing again every few seconds); one seen keeping
+    // others for a minute, whatever it does. A session that did not
     // prove itself gets none of these: ended when idle, asleep or busy 2 s
     // (a till of an earlier build at its save). One that cannot be ended is
     // named in `kept`; one let be for now in `watched` (its statement
@@ -424,18 +425,22 @@ begin
       -- statements, and takes that many round trips longer.
       v_end := (h.state = 'idle' and (h.state_change < v_now - interval '1 second'
                                       or v_since < v_now - interval '5 seconds'))
+               -- Idle now for a second at least: between a save's statements
+               -- lie only its program's moments (a look that fell into one
+               -- of a big upload's ended it).
                or (h.state like 'idle in transaction%'
                    and (h.state_change < v_now - interval '6 seconds' - h.link
-                        or v_since < v_now - interval '5 seconds' - 4 * h.link))
+                        or (v_since < v_now - interval '5 seconds' - 4 * h.link
+                            and h.state_change < v_now - interval '1 second')))
                or (h.state = 'active'
                    and (h.query_start < v_now - interval '20 seconds'
                         -- Statements of seconds one after the other (no
-                        -- save of the program runs one so long): 20 s; a
-                        -- long transaction of short ones, as a big upload
-                        -- is, a minute.
+                        -- save of the program runs one so long): 20 s.
                         or (v_since < v_now - interval '20 seconds' - 4 * h.link
-                            and h.query_start < v_now - interval '2 seconds')
-                        or v_since < v_now - interval '60 seconds'));
+                            and h.query_start < v_now - interval '2 seconds')))
+               -- A long transaction of short statements, as a big upload
+               -- is, a minute, whatever it does between them.
+               or (h.state <> 'idle' and v_since < v_now - interval '60 seconds' - 4 * h.link);
     else
       v_end := h.state is distinct from 'active' or h.wait_event = 'PgSleep'
                or h.query_start < v_now - interval '2 seconds';
@@ -583,7 +588,7 @@ void setUpSessionEnds(const ServerLogin &superuser)
     const QString role = QString::fromLatin1(SessionEndRole);
     // Its value is bumped when what each database is given changes: every
     // database is then set up again at the next start.
-    const QString mark = QStringLiteral("zq.session_ends=10");
+    const QString mark = QStringLiteral("zq.session_ends=11");
     struct Database {
         QString name;
         bool staysOpen;   // takes connections before and after its setup

@@ -541,10 +541,11 @@ TEST(ClosePeriodOverASlowLink, TheCloseIsDoneBesideAWaitingSale)
 // The program's own saves beside the close are its work, never ended by
 // the rules that end a till's hand-typed hold: a save over a slow link (a
 // round trip of 4 s, idle that long between its statements) and an
-// upload's long transaction of short statements, each keeping the month
-// while the close asks for it again and again and a till's sale waits
-// behind the close. Each commits; the close is done or told a bill is
-// being saved.
+// upload's long transaction of short statements with the program's own
+// moments of work between them (a look falling into one must not take it
+// for a hold), each keeping the month while the close asks for it again
+// and again and a till's sale waits behind the close. Each commits; the
+// close is done or told a bill is being saved.
 TEST(ClosePeriodOverASlowLink, TheProgramsOwnSavesBesideTheCloseAreNeverEnded)
 {
     const zqtest::SecondServer &server = zqtest::secondServer();
@@ -560,10 +561,11 @@ TEST(ClosePeriodOverASlowLink, TheProgramsOwnSavesBesideTheCloseAreNeverEnded)
         QString connString;
         int statements;
         const char *statement;
+        int workMs;   // at most, between statements, varying
     } saves[] = {
         {"a save over a slow link", zq::database::connectionString({slow.server(), server.user, server.password}, database, 60),
-         4, "select count(*) from ICStockBill"},
-        {"a big upload", cs, 130, "select pg_sleep(0.2), count(*) from ICStockBill"},
+         4, "select count(*) from ICStockBill", 0},
+        {"a big upload", cs, 130, "select pg_sleep(0.2), count(*) from ICStockBill", 60},
     };
     for (const auto &save : saves) {
         SCOPED_TRACE(save.name);
@@ -576,7 +578,11 @@ TEST(ClosePeriodOverASlowLink, TheProgramsOwnSavesBesideTheCloseAreNeverEnded)
                 zq::db::Transaction t(cn);
                 cn.Execute(QStringLiteral("select zq_HoldOpenMonth('2011-09-20')"));
                 holding = true;
-                for (int i = 0; i < save.statements; ++i) cn.Execute(QString::fromLatin1(save.statement));
+                for (int i = 0; i < save.statements; ++i) {
+                    cn.Execute(QString::fromLatin1(save.statement));
+                    if (save.workMs > 0)
+                        std::this_thread::sleep_for(std::chrono::milliseconds(17 * i % (save.workMs + 1)));
+                }
                 t.commit();
                 saveError.clear();
             } catch (const zq::Error &e) {
@@ -613,7 +619,7 @@ TEST(ClosePeriodOverASlowLink, TheProgramsOwnSavesBesideTheCloseAreNeverEnded)
         }
         saver.join();
         if (sale.joinable()) sale.join();
-        EXPECT_EQ(saveError, QString()) << "the program's own save was ended";
+        EXPECT_EQ(saveError.toStdString(), "") << "the program's own save was ended";
         // The close done after it, if not before.
         if (!closeError.isEmpty()) EXPECT_NO_THROW(zq::app::data::closeMonth(cs, 2011, 9));
         EXPECT_EQ(zqtest::scalar(cs, QStringLiteral("select zq_SettingInt('CurrentPeriod')")).toInt(), 10);
