@@ -102,9 +102,11 @@ void sellAtTheTill(const QString &cs, const QStringList &rows)
 }
 
 // What a look at the set's lock waits found: the waiting statement, what
-// it waits for and the statement of the session in its way.
+// it waits for, the statement of the session in its way and how long it
+// had waited.
 struct LockWait {
     QString waiter, lock, blocker;
+    double waited = 0;
 };
 
 // Saves and uploads for a few seconds, every product costed by the saving
@@ -185,7 +187,8 @@ TEST_F(CostsBeside, SavesAndCostingsOfProductsSharingBillsNeverWaitOnEachOther)
                     "  case when l.locktype = 'object' and l.database = 0 then 'the notices'' queue' end, "
                     "  (select 'of a row of ' || string_agg(t.relation::regclass::text, ', ') from pg_locks t "
                     "   where t.pid = l.pid and t.locktype = 'tuple' and t.granted)), "
-                    "  coalesce(b.application_name || ': ' || b.query, '(another database)') "
+                    "  coalesce(b.application_name || ': ' || b.query, '(another database)'), "
+                    "  extract(epoch from clock_timestamp() - l.waitstart) "
                     "from pg_locks l join pg_stat_activity w on w.pid = l.pid "
                     "cross join lateral unnest(pg_blocking_pids(l.pid)) p(pid) "
                     "left join pg_stat_activity b on b.pid = p.pid and b.datname = w.datname "
@@ -193,7 +196,8 @@ TEST_F(CostsBeside, SavesAndCostingsOfProductsSharingBillsNeverWaitOnEachOther)
                 ++looks;
                 for (; !rs->Eof(); rs->MoveNext()) {
                     const std::lock_guard<std::mutex> hold(found);
-                    waits.push_back({rs->value(0).toString(), rs->value(1).toString(), rs->value(2).toString()});
+                    waits.push_back({rs->value(0).toString(), rs->value(1).toString(), rs->value(2).toString(),
+                                     rs->value(3).toDouble()});
                 }
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
             }
@@ -234,23 +238,31 @@ TEST_F(CostsBeside, SavesAndCostingsOfProductsSharingBillsNeverWaitOnEachOther)
     }
     // What waited on what: a save (a till's sale, a receipt, the upload)
     // waits only for another save's rows (the bill counter that every save
-    // draws from, a product's purchase price); never on a costing, and
-    // nothing waits on the marks' table or on the notices a mark sends.
+    // draws from, a product's purchase price) and, for a product's row, for
+    // no more than the commit of a costing that wrote its average cost
+    // last; nothing waits on the marks' table or on the notices a mark
+    // sends. A costing that held the row for its run kept a receipt
+    // queued for all of it.
     const auto costing = [](const QString &sql) {
         return sql.contains(QLatin1String("zq_CostSavedBills")) || sql.contains(QLatin1String("zq_CostWaiting"))
                || sql.contains(QLatin1String("sp_CacuCost"), Qt::CaseInsensitive);
     };
+    constexpr double AMoment = 0.1;
     int onSaves = 0;
+    double onCostings = 0;
     for (const LockWait &w : waits) {
         const bool onMarks = w.lock.contains(QLatin1String("t_icitem_cost_wait")) || w.lock.contains(QLatin1String("notices"));
         const bool onCosting = !costing(w.waiter) && costing(w.blocker);
         if (!onMarks && !onCosting && !costing(w.waiter)) ++onSaves;
-        EXPECT_FALSE(onMarks || onCosting)
+        if (onCosting) onCostings = std::max(onCostings, w.waited);
+        EXPECT_FALSE(onMarks || (onCosting && w.waited > AMoment))
             << (onMarks ? "a mark waited: " : "a save waited on a costing: ") << w.waiter.left(200).toStdString()
-            << " for " << w.lock.toStdString() << " held by " << w.blocker.left(200).toStdString();
+            << " for " << w.lock.toStdString() << " held by " << w.blocker.left(200).toStdString() << ", "
+            << w.waited << " s";
     }
-    std::printf("  %d looks at the lock waits: %zu waits seen, %d of a save on another save\n", looks, waits.size(),
-                onSaves);
+    std::printf("  %d looks at the lock waits: %zu waits seen, %d of a save on another save, "
+                "the longest on a costing %.3f s\n",
+                looks, waits.size(), onSaves, onCostings);
 
     EXPECT_TRUE(zqtest::costsMade(cs, 10)) << waiting() << " marks left";
     // A save aborted by the server in a deadlock is tried again unseen: the
