@@ -30,6 +30,36 @@ class TestConnectionCloser : public ::testing::EmptyTestEventListener {
     }
 };
 
+// Every failed assertion told once more after the run's summary: a run's
+// log is read from its end (CI keeps only its head and tail), and the
+// failures lie among thousands of lines of the servers' and the program's
+// warnings.
+class FailuresRetold : public ::testing::EmptyTestEventListener {
+    // The test's name kept as it starts: asked for while a result is
+    // reported, the framework's own lock is taken twice.
+    void OnTestStart(const ::testing::TestInfo &test) override
+    {
+        m_test = std::string(test.test_suite_name()) + "." + test.name();
+    }
+    void OnTestEnd(const ::testing::TestInfo &) override { m_test = "(between tests)"; }
+    void OnTestPartResult(const ::testing::TestPartResult &r) override
+    {
+        if (!r.failed()) return;
+        std::string said = r.message();
+        if (said.size() > 1500) said = said.substr(0, 1500) + " [...]";
+        m_told += m_test + " at " + (r.file_name() ? r.file_name() : "?") + ":" + std::to_string(r.line_number()) + "\n"
+                  + said + "\n";
+    }
+    void OnTestProgramEnd(const ::testing::UnitTest &) override
+    {
+        if (m_told.empty()) return;
+        std::fprintf(stdout, "\nWhat failed, once more:\n%s", m_told.c_str());
+        std::fflush(stdout);
+    }
+    std::string m_test = "(before the tests)";
+    std::string m_told;
+};
+
 // A report window asks for its criteria on its first activation, from the
 // event loop. The offscreen platform activates a window whenever events are
 // next processed, which in a test is inside whatever dialog it opens next:
@@ -69,6 +99,7 @@ int main(int argc, char **argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new TestConnectionCloser);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new FailuresRetold);
 
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     // Everything the run writes stays in its temporary folder.
