@@ -15,6 +15,7 @@
 #include "ui/flexgrid.h"
 #include "ui/toolband.h"
 
+#include <cstdio>
 #include <QApplication>
 #include <QCheckBox>
 #include <QPointer>
@@ -308,29 +309,45 @@ TEST_F(BillList, AListOfThousandsComesUpAndItsReceiptIsBlankedOutRestoredAndDele
                              .arg(QLatin1String(table)));
     exec("delete from ICStockBill where FTranType = 112");
     constexpr int Others = 10000;
-    exec("insert into ICStockBill (FInterID, FTranType, FDate, FYear, FPeriod, FBillNo, FInStockID, FOrgaID, "
-         "FBillerID, FDeleted, FSumQty, FSumAmount) "
-         "select 900000 + i, 112, date '2011-09-01' + i % 4, 2011, 9, 'RX' || i, 7, 9, 1, 0, 2, 10 "
-         "from generate_series(1, ?) i",
-         {Others});
-    exec("insert into ICStockBillEntry (FInterID, FEntryID, FItemID, FRowKey, FQty, FPrice, FAmount) "
-         "select FInterID, 1, 100, '0', 2, 5, 10 from ICStockBill where FBillNo like 'RX%'");
-    exec("insert into ICStockBillEntry_1 (FInterID, FItemID, FRowKey, FColor, FSizeID, FColorEntryID, FQty) "
-         "select FInterID, 100, '0', '红', 300, 1, 2 from ICStockBill where FBillNo like 'RX%'");
-    exec("analyze ICStockBill; analyze ICStockBillEntry; analyze ICStockBillEntry_1");
+    // Ids apart from those the counter draws after the first ones.
+    const auto receiptsOf = [&](int from, int to) {
+        const int base = from == 1 ? 900000 : 950000;
+        exec("insert into ICStockBill (FInterID, FTranType, FDate, FYear, FPeriod, FBillNo, FInStockID, FOrgaID, "
+             "FBillerID, FDeleted, FSumQty, FSumAmount) "
+             "select ? + i, 112, date '2011-09-01' + i % 4, 2011, 9, 'RX' || i, 7, 9, 1, 0, 2, 10 "
+             "from generate_series(?::integer, ?::integer) i",
+             {base, from, to});
+        exec("insert into ICStockBillEntry (FInterID, FEntryID, FItemID, FRowKey, FQty, FPrice, FAmount) "
+             "select FInterID, 1, 100, '0', 2, 5, 10 from ICStockBill where FInterID between ? and ?",
+             {base + from, base + to});
+        exec("insert into ICStockBillEntry_1 (FInterID, FItemID, FRowKey, FColor, FSizeID, FColorEntryID, FQty) "
+             "select FInterID, 100, '0', '红', 300, 1, 2 from ICStockBill where FInterID between ? and ?",
+             {base + from, base + to});
+        exec("analyze ICStockBill; analyze ICStockBillEntry; analyze ICStockBillEntry_1");
+    };
+    receiptsOf(1, Others / 4);
     zq::billdata::InitModule(cs, 2011, 9);
     zqtest::storebills::opening(QDate(2011, 9, 5), 7, {{200, "", 0, "3", "10.5"}}, 1, 9);
     const int id = scalar("select FInterID from ICStockBill where FTranType = 112 and FBillNo not like 'RX%'").toInt();
     ASSERT_GT(id, 0);
     frmSearchBill receipts;
     receipts.Init(112);
+    // Filled with a quarter of the bills and then with all: four times the
+    // rows take about four times as long (2 s alone in all, over 5 s on a
+    // loaded machine, the same load slowing both); a grid that grows a row
+    // at a time takes sixteen times as long, 22 s alone.
     QElapsedTimer filling;
     filling.start();
     receipts.applyFilter({});
+    const qint64 quarter = filling.elapsed();
+    EXPECT_EQ(receipts.lblBillTotal->text(), QStringLiteral("共%1张单据").arg(Others / 4 + 1));
+    receiptsOf(Others / 4 + 1, Others);
+    filling.restart();
+    receipts.applyFilter({});
     const qint64 filled = filling.elapsed();
-    // 2 s alone, over 5 s on a loaded machine; a grid that grows a row at
-    // a time takes four times that alone.
-    EXPECT_LT(filled, 12000);
+    std::printf("  the list of %d filled in %lld ms, of %d in %lld ms\n", Others / 4 + 1, qint64(quarter), Others + 1,
+                qint64(filled));
+    EXPECT_LT(filled, 8 * quarter + 2000);
     EXPECT_EQ(receipts.lblBillTotal->text(), QStringLiteral("共%1张单据").arg(Others + 1));
     struct Step {
         const char *tool;
