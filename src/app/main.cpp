@@ -23,7 +23,7 @@ namespace {
 
 // The edition this program opens and the oldest account set it works with.
 constexpr const char *Edition = "Ikponu";
-constexpr const char *MinDatabaseVersion = "6.5.20261231.7";
+constexpr const char *MinDatabaseVersion = "6.5.20261231.8";
 
 const char *const HelpText =
     "ZqIkpRy：服装鞋帽店的后台管理和前台收银程序。\n"

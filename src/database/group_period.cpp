@@ -934,7 +934,9 @@ declare
   v_bills integer[];
 begin
   if zq_CostStyle() <> 2 then
-    delete from t_icitem_cost_wait;
+    -- The style read again with the marks, in one snapshot: marks made
+    -- once the style turned to the average stay.
+    delete from t_icitem_cost_wait where zq_CostStyle() <> 2;
     return 0;
   end if;
   if not exists (select 1 from t_icitem_cost_wait) then

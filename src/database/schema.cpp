@@ -40,7 +40,7 @@ const std::vector<Group> &accountSetGroups()
     return groups;
 }
 
-QString databaseVersion() { return QStringLiteral("6.5.20261231.7"); }
+QString databaseVersion() { return QStringLiteral("6.5.20261231.8"); }
 QString accountAttribute() { return QStringLiteral("Ikponu"); }
 
 QString lit(const QString &text)

@@ -317,7 +317,9 @@ TEST_F(CostWindowTest, TheCalculationInChunksGivesTheWholeMonthsCostsAndShowsIts
     // (the server's worker skips them) until the window has shown them.
     auto holder = std::make_unique<zq::db::Connection>(cn);
     holder->Execute(QStringLiteral("select pg_advisory_lock(20861, 1), pg_advisory_lock(20861, 2)"));
-    setSetting(QStringLiteral("CostStyle"), QStringLiteral("2"));
+    // (Style "1" is the monthly average; under the other the worker drops
+    // every mark at its next look, a quarter of a second on.)
+    setSetting(QStringLiteral("CostStyle"), QStringLiteral("1"));
     exec(QStringLiteral("insert into t_icitem_cost_wait (FItemID) values (1), (2)"));
     const QString figures = QStringLiteral(
         "select md5(string_agg(x, '|' order by x)) from ("
@@ -334,9 +336,8 @@ TEST_F(CostWindowTest, TheCalculationInChunksGivesTheWholeMonthsCostsAndShowsIts
         EXPECT_EQ(w->waitingNote()->text(), QStringLiteral("有 2 个商品的成本正在计算，稍后刷新即可看到。"));
         // Without the worker nothing costs them before the close or the calculation.
         zqtest::WithoutCostWorker alone;
-        setSetting(QStringLiteral("CostStyle"), QStringLiteral("1"));
-        // A worker slow to stop on a loaded machine may have taken them as
-        // the style changed: the marks as they were before it stopped.
+        // A worker slow to stop on a loaded machine may have taken some:
+        // the marks as they were before it stopped.
         exec(QStringLiteral("insert into t_icitem_cost_wait (FItemID) select v from (values (1), (2)) m(v) "
                             "where not exists (select 1 from t_icitem_cost_wait w where w.FItemID = m.v)"));
         click(*w, 0, "refresh");
